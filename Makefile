@@ -1,0 +1,29 @@
+# make run   installs what is missing, builds, and starts the application
+#            (with no display it starts a virtual one and prints where its screenshot is).
+# make test  installs what is missing, builds, and runs every test suite.
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build build-asan run test test-unit test-asan clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+build: deps
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j $(JOBS)
+
+build-asan: deps
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+
+run: build
+	scripts/run.sh build/default/src/vornak-pro-desktop
+
+test: build build-asan
+	ctest --preset default -j $(JOBS)
+	ctest --preset asan -L unit -j $(JOBS)
+
+clean:
+	rm -rf build

@@ -1,0 +1,56 @@
+// Assembling and running an application: services, the setup step and the event loop.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "shell/context.hpp"
+#include "shell/error.hpp"
+
+namespace shell {
+
+class App;
+
+// Something the page can use: a named bundle of page commands and page scripts.
+class Service {
+ public:
+  virtual ~Service() = default;
+  [[nodiscard]] virtual std::string_view name() const = 0;
+  // Runs once while the application is built, before the event loop starts.
+  virtual Result<void> initialize(App& app) = 0;
+};
+
+enum class RunEventKind { Ready, ExitRequested, Exit };
+
+struct RunEvent {
+  RunEventKind kind;
+  int exit_code = 0;
+  bool prevent_exit = false;  // an ExitRequested handler may set it to keep the loop alive
+};
+
+using SetupStep = std::function<Result<void>(App&)>;
+using RunEventCallback = std::function<void(App&, RunEvent&)>;
+
+class Builder {
+ public:
+  Builder();
+  ~Builder();
+  Builder(Builder&&) noexcept;
+  Builder& operator=(Builder&&) noexcept;
+
+  // A service registered under a name already registered replaces the earlier one.
+  Builder& service(std::unique_ptr<Service> service);
+  Builder& setup(SetupStep step);
+  Builder& on_run_event(RunEventCallback callback);
+
+  // Builds the application and enters its event loop, which ends the process. Returns only
+  // when the application cannot be built.
+  [[nodiscard]] Error run(Context context) &&;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace shell

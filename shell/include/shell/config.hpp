@@ -1,0 +1,100 @@
+// The configuration record: the settings an application bakes into its context.
+// Every field has the shell's neutral default; an application sets only what it needs.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+// A window the shell creates by itself when the loop is ready.
+struct WindowConfig {
+  std::string label = "main";
+  std::string title;
+  std::string url;  // external address, or a path on the local origin
+  double width = 800.0;
+  double height = 600.0;
+  std::optional<double> min_width, min_height;
+};
+
+enum class MessagingPattern { Plain, Isolation };
+
+struct SecurityConfig {
+  std::optional<std::string> csp;
+  std::optional<std::string> dev_csp;
+  bool freeze_prototype = false;
+  struct LocalFileProtocol {
+    bool enabled = false;
+    std::vector<std::string> scope;  // allowed paths
+  } local_file_protocol;
+  MessagingPattern pattern = MessagingPattern::Plain;
+  std::vector<std::string> capabilities;         // names; empty: the resolved table governs
+  std::map<std::string, std::string> headers;  // extra response headers
+};
+
+struct TrayConfig {
+  std::string icon_path;
+};
+
+struct AppSection {
+  std::vector<WindowConfig> windows;
+  SecurityConfig security;
+  std::optional<TrayConfig> tray;
+  bool global_object = false;
+};
+
+struct BuildSection {
+  std::filesystem::path frontend_dist;
+  std::optional<std::string> dev_url;
+};
+
+// How a Windows install obtains the system web engine.
+enum class WebviewInstallKind { DownloadBootstrapper, EmbedBootstrapper, OfflineInstaller, FixedRuntime, Skip };
+
+struct WebviewInstallMode {
+  WebviewInstallKind kind = WebviewInstallKind::DownloadBootstrapper;
+  bool silent = true;
+  std::filesystem::path fixed_runtime_path;  // only for FixedRuntime
+};
+
+struct WindowsBundle {
+  WebviewInstallMode webview_install_mode;
+};
+
+struct BundleSection {
+  std::vector<std::string> icons;
+  WindowsBundle windows;
+  std::optional<std::string> publisher, homepage, copyright, license, category;
+  std::optional<std::string> short_description, long_description;
+  std::vector<std::string> resources, external_binaries, file_associations;
+};
+
+struct Config {
+  std::string product_name;
+  std::optional<std::string> main_binary_name;
+  std::string version;
+  std::string identifier;
+  AppSection app;
+  BuildSection build;
+  BundleSection bundle;
+  std::map<std::string, std::string> modules;  // per-module configuration
+};
+
+struct SemVer {
+  unsigned major = 0, minor = 0, patch = 0;
+  std::string pre, build;
+  friend bool operator==(const SemVer&, const SemVer&) = default;
+};
+
+struct PackageInfo {
+  std::string name;
+  SemVer version;
+  std::string authors;
+  std::string description;
+  std::string package_name;
+};
+
+}  // namespace shell

@@ -1,0 +1,57 @@
+// Building a window whose client area is one web view.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "shell/error.hpp"
+#include "url/url.hpp"
+
+namespace shell {
+
+class App;
+
+struct ExternalUrl {
+  url::Url url;
+};
+struct LocalPath {
+  std::string path;  // on the application's local origin, e.g. "/index.html"
+};
+using WindowContent = std::variant<ExternalUrl, LocalPath>;
+
+// Called before each top-level navigation of the web view; false cancels it.
+using NavigationHook = std::function<bool(const url::Url&)>;
+
+// A handle to a built window. Dropping it releases the handle; the shell keeps the window.
+class Window {
+ public:
+  explicit Window(std::string label) : label_(std::move(label)) {}
+  [[nodiscard]] const std::string& label() const noexcept { return label_; }
+
+ private:
+  std::string label_;
+};
+
+class WindowBuilder {
+ public:
+  WindowBuilder(App& app, std::string label, WindowContent content);
+  WindowBuilder& title(std::string title);
+  WindowBuilder& inner_size(double width, double height);
+  WindowBuilder& min_inner_size(double width, double height);
+  // Replaces any hook set before.
+  WindowBuilder& on_navigation(NavigationHook hook);
+  [[nodiscard]] Result<Window> build() &&;
+
+ private:
+  App& app_;
+  std::string label_;
+  WindowContent content_;
+  std::string title_;
+  double width_ = 800.0, height_ = 600.0;
+  std::optional<std::pair<double, double>> min_size_;
+  NavigationHook hook_;
+};
+
+}  // namespace shell

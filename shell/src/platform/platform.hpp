@@ -1,0 +1,56 @@
+// The one narrow interface between the shell's core and a platform backend. Exactly one
+// backend (linux/ or windows/) is compiled into a build. Only backends include system
+// toolkit headers.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/context.hpp"
+#include "shell/error.hpp"
+#include "shell/image.hpp"
+#include "shell/window.hpp"
+
+namespace shell::platform {
+
+// Runs `body` on a new thread named `name` whose stack reserves `stack_reserve` bytes, and
+// blocks until it ends. Fails with the system's description when the thread cannot start.
+Result<void> run_on_thread(const char* name, std::size_t stack_reserve, std::function<void()> body);
+
+// Hands `text` to the desktop's default handler for it.
+Result<void> open_with_default_handler(const std::string& text);
+
+// The default window icon: from the executable's icon group on Windows, from the baked-in
+// artwork on Linux. nullopt when it cannot be made.
+std::optional<Image> default_window_icon();
+
+// Everything a backend needs to build one window with its web view.
+struct WindowSpec {
+  std::string label;
+  std::string title;
+  WindowContent content;
+  double width = 800.0, height = 600.0;
+  std::optional<std::pair<double, double>> min_size;
+  NavigationHook navigation_hook;                // may be empty
+  std::vector<std::string> page_scripts;         // injected at document start, top frame
+  const std::optional<Image>* icon = nullptr;    // default window icon, may be null
+};
+
+// The event loop and its windows. Created on the main thread; lives until the process ends.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Enters the event loop; calls `on_ready` once when it is ready. Returns the exit code
+  // when the loop ends (the last window closed, or exit() was called).
+  virtual int run(std::function<void()> on_ready) = 0;
+  virtual Result<void> create_window(WindowSpec spec) = 0;
+  virtual void exit(int code) = 0;
+};
+
+Result<std::unique_ptr<Backend>> make_backend(const Context& context);
+
+}  // namespace shell::platform
