@@ -1,0 +1,205 @@
+#!/usr/bin/env python3
+"""Draws the application icon and writes every file of icons/.
+
+    scripts/make-icons.py [OUTPUT_DIR]     (default: icons/ at the top of the tree)
+
+The artwork is a dark grey (#2F2F2F) rounded frame around a "V" on white, drawn from signed
+distances so that edges are anti-aliased without transparency: every pixel is opaque, a blend
+of white and the grey. Only the standard library is used, and the output depends on nothing
+but this file (and the zlib it links), so running it again reproduces the committed files.
+
+Outputs:
+  32x32.png, 64x64.png, 128x128.png, 128x128@2x.png (256 px), icon.png (512 px)
+  icon.ico   six PNG images: 16, 24, 32, 48, 64 and 256 px (the executable's icon group)
+  icon.icns  PNG entries from 16 to 1024 px
+
+Every PNG is RGBA (colour type 6), 8 bits per channel, not interlaced, with only the IHDR,
+IDAT and IEND chunks. The images inside icon.ico are written to fixed byte counts, which the
+executable's icon group directory records: the zlib stream ends in a stored block whose length
+is chosen so that the file has exactly that size (the pixels are the same either way).
+"""
+
+import math
+import struct
+import sys
+import zlib
+from pathlib import Path
+
+GREY = 0x2F
+WHITE = 0xFF
+
+# Image size -> exact PNG byte count of the images that go into icon.ico.
+ICO_IMAGES = [(16, 601), (24, 954), (32, 1360), (48, 2252), (64, 3328), (256, 11225)]
+
+PNG_FILES = [("32x32.png", 32), ("64x64.png", 64), ("128x128.png", 128),
+             ("128x128@2x.png", 256), ("icon.png", 512)]
+
+ICNS_ENTRIES = [(b"icp4", 16), (b"icp5", 32), (b"icp6", 64), (b"ic07", 128), (b"ic08", 256),
+                (b"ic09", 512), (b"ic10", 1024), (b"ic11", 32), (b"ic12", 64), (b"ic13", 256),
+                (b"ic14", 512)]
+
+# The drawing, in units of the image's side (0..1, y downwards).
+FRAME_INSET = 0.095      # distance of the frame's centre line from the image edge
+FRAME_RADIUS = 0.19      # corner radius of the frame's centre line
+FRAME_WIDTH = 0.075
+V_POINTS = [(0.305, 0.315), (0.5, 0.685), (0.695, 0.315)]
+V_WIDTH = 0.115
+
+
+def _segment_distance(px, py, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    t = ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)
+    t = min(1.0, max(0.0, t))
+    return math.hypot(px - ax - t * dx, py - ay - t * dy)
+
+
+def _rounded_box_distance(px, py, half, radius):
+    """Signed distance from a rounded square centred at the origin."""
+    qx = abs(px) - half + radius
+    qy = abs(py) - half + radius
+    outside = math.hypot(max(qx, 0.0), max(qy, 0.0))
+    return outside + min(max(qx, qy), 0.0) - radius
+
+
+def render(size):
+    """Returns the rows of an opaque RGBA image of size x size pixels."""
+    half = 0.5 - FRAME_INSET
+    segments = list(zip(V_POINTS, V_POINTS[1:]))
+    rows = []
+    for y in range(size):
+        row = bytearray()
+        v = (y + 0.5) / size
+        for x in range(size):
+            u = (x + 0.5) / size
+            frame = abs(_rounded_box_distance(u - 0.5, v - 0.5, half, FRAME_RADIUS)) - FRAME_WIDTH / 2
+            mark = min(_segment_distance(u, v, *a, *b) for a, b in segments) - V_WIDTH / 2
+            distance_px = min(frame, mark) * size
+            coverage = min(1.0, max(0.0, 0.5 - distance_px))
+            level = round(WHITE + (GREY - WHITE) * coverage)
+            row += bytes((level, level, level, 255))
+        rows.append(bytes(row))
+    return rows
+
+
+def _paeth(a, b, c):
+    p = a + b - c
+    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+    if pa <= pb and pa <= pc:
+        return a
+    return b if pb <= pc else c
+
+
+def filtered_scanlines(rows, bpp=4):
+    """The rows with a filter byte each, choosing per row the filter with the smallest sum of
+    absolute signed residuals (the usual heuristic)."""
+    out = bytearray()
+    previous = bytes(len(rows[0]))
+    for row in rows:
+        candidates = []
+        for kind in range(5):
+            line = bytearray([kind])
+            for i, value in enumerate(row):
+                left = row[i - bpp] if i >= bpp else 0
+                up = previous[i]
+                upper_left = previous[i - bpp] if i >= bpp else 0
+                predictor = (0, left, up, (left + up) // 2, _paeth(left, up, upper_left))[kind]
+                line.append((value - predictor) & 0xFF)
+            score = sum(b if b < 128 else 256 - b for b in line[1:])
+            candidates.append((score, kind, line))
+        out += min(candidates)[2]
+        previous = row
+    return bytes(out)
+
+
+def _chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def _png(size, zdata):
+    ihdr = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", ihdr) + _chunk(b"IDAT", zdata)
+            + _chunk(b"IEND", b""))
+
+
+PNG_OVERHEAD = len(_png(1, b""))
+
+
+def _zlib_with_stored_tail(raw, k, empty_blocks=0):
+    """A zlib stream: raw[:k] deflated, `empty_blocks` empty stored blocks (5 bytes each),
+    then raw[k:] in one final stored block."""
+    deflate = zlib.compressobj(9, zlib.DEFLATED, -15, 9)
+    body = deflate.compress(raw[:k]) + deflate.flush(zlib.Z_SYNC_FLUSH)
+    body += b"\x00\x00\x00\xff\xff" * empty_blocks
+    tail = raw[k:]
+    body += b"\x01" + struct.pack("<HH", len(tail), len(tail) ^ 0xFFFF) + tail
+    return b"\x78\xda" + body + struct.pack(">I", zlib.adler32(raw))
+
+
+def zlib_of_exact_size(raw, wanted):
+    if len(zlib.compress(raw, 9)) > wanted:
+        raise SystemExit(f"the drawing compresses to more than {wanted} bytes")
+    # Moving a byte from the deflated part into the stored tail grows the stream by about one
+    # byte, so start where the sizes meet and look around for a split that, with at most a
+    # few empty stored blocks, fits exactly.
+    n = len(raw)
+    lo = max(0, n - 65535)
+    k = max(lo, n - (wanted - len(zlib.compress(raw, 9))))
+    for step in range(0, 20000):
+        for candidate in (k - step, k + step):
+            if not lo <= candidate <= n:
+                continue
+            short = wanted - len(_zlib_with_stored_tail(raw, candidate))
+            if 0 <= short <= 20 and short % 5 == 0:
+                data = _zlib_with_stored_tail(raw, candidate, short // 5)
+                assert len(data) == wanted and zlib.decompress(data) == raw
+                return data
+    raise SystemExit(f"no stored-tail split gives exactly {wanted} bytes")
+
+
+def png_file(rows, exact_size=None):
+    raw = filtered_scanlines(rows)
+    size = len(rows)
+    if exact_size is None:
+        return _png(size, zlib.compress(raw, 9))
+    data = _png(size, zlib_of_exact_size(raw, exact_size - PNG_OVERHEAD))
+    assert len(data) == exact_size
+    return data
+
+
+def ico_file(images):
+    """An icon file whose entries are complete PNG images."""
+    header = struct.pack("<HHH", 0, 1, len(images))
+    offset = len(header) + 16 * len(images)
+    entries = b""
+    for size, data in images:
+        side = 0 if size >= 256 else size
+        entries += struct.pack("<BBBBHHII", side, side, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    return header + entries + b"".join(data for _, data in images)
+
+
+def icns_file(entries):
+    body = b"".join(kind + struct.pack(">I", 8 + len(data)) + data for kind, data in entries)
+    return b"icns" + struct.pack(">I", 8 + len(body)) + body
+
+
+def main():
+    out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "icons"
+    out.mkdir(parents=True, exist_ok=True)
+    drawings = {}
+
+    def drawing(size):
+        if size not in drawings:
+            drawings[size] = render(size)
+        return drawings[size]
+
+    for name, size in PNG_FILES:
+        (out / name).write_bytes(png_file(drawing(size)))
+    (out / "icon.ico").write_bytes(
+        ico_file([(size, png_file(drawing(size), exact)) for size, exact in ICO_IMAGES]))
+    (out / "icon.icns").write_bytes(
+        icns_file([(kind, png_file(drawing(size))) for kind, size in ICNS_ENTRIES]))
+
+
+if __name__ == "__main__":
+    main()
