@@ -1,0 +1,42 @@
+# The baked-in frontend: every file of splash/ becomes one Brotli stream in the asset table
+# (generated/app_assets.{hpp,cpp}, target app_assets). On Linux the window artwork,
+# icons/32x32.png, is linked in as well, as the bytes the backend's default window icon reads.
+if(CMAKE_CROSSCOMPILING)
+  if(NOT VORNAK_HOST_TOOLS_DIR)
+    message(FATAL_ERROR "cross build: set VORNAK_HOST_TOOLS_DIR to a host build's tools folder")
+  endif()
+  set(VORNAK_EMBEDDER ${VORNAK_HOST_TOOLS_DIR}/embed-assets)
+  set(VORNAK_EMBEDDER_DEP ${VORNAK_EMBEDDER})
+else()
+  set(VORNAK_EMBEDDER $<TARGET_FILE:embed-assets>)
+  set(VORNAK_EMBEDDER_DEP embed-assets)
+endif()
+
+set(VORNAK_SPLASH_DIR ${PROJECT_SOURCE_DIR}/splash)
+file(GLOB_RECURSE VORNAK_SPLASH_FILES CONFIGURE_DEPENDS ${VORNAK_SPLASH_DIR}/*)
+set(VORNAK_ASSETS_OUT ${PROJECT_BINARY_DIR}/generated)
+
+add_custom_command(
+  OUTPUT ${VORNAK_ASSETS_OUT}/app_assets.hpp ${VORNAK_ASSETS_OUT}/app_assets.cpp
+  COMMAND ${VORNAK_EMBEDDER} table ${VORNAK_SPLASH_DIR} app_assets ${VORNAK_ASSETS_OUT}
+  DEPENDS ${VORNAK_EMBEDDER_DEP} ${VORNAK_SPLASH_FILES}
+  COMMENT "Compressing the frontend folder into the asset table"
+  VERBATIM)
+
+# An object library, so that its symbols always reach the executable: the Linux backend
+# looks the window artwork up by a weak reference, which would not pull it from an archive.
+add_library(app_assets OBJECT ${VORNAK_ASSETS_OUT}/app_assets.cpp)
+target_include_directories(app_assets PUBLIC ${PROJECT_BINARY_DIR}
+                                             ${PROJECT_SOURCE_DIR}/shell/include)
+
+if(NOT WIN32)
+  set(VORNAK_WINDOW_ICON ${PROJECT_SOURCE_DIR}/icons/32x32.png)
+  add_custom_command(
+    OUTPUT ${VORNAK_ASSETS_OUT}/window_icon.cpp
+    COMMAND ${VORNAK_EMBEDDER} bytes ${VORNAK_WINDOW_ICON} shell_window_icon_png
+            ${VORNAK_ASSETS_OUT}/window_icon.cpp
+    DEPENDS ${VORNAK_EMBEDDER_DEP} ${VORNAK_WINDOW_ICON}
+    COMMENT "Embedding the window icon"
+    VERBATIM)
+  target_sources(app_assets PRIVATE ${VORNAK_ASSETS_OUT}/window_icon.cpp)
+endif()
