@@ -50,7 +50,7 @@ TEST(AssetServer, PathsThatNameNoAssetAreNotFound) {
     const auto response = serve(*assets, path);
     EXPECT_EQ(response.status, 404);
     EXPECT_EQ(response.reason, "Not Found");
-    EXPECT_EQ(response.content_type, "text/plain; charset=utf-8");
+    EXPECT_EQ(response.content_type, "text/plain");
     EXPECT_EQ(std::string(response.body.begin(), response.body.end()), "404 Not Found\n");
   }
 }

@@ -74,14 +74,18 @@ std::string_view content_type_for(std::string_view key) {
   return "application/octet-stream";
 }
 
+Response not_found() {
+  return {404, "Not Found", "text/plain",
+          std::vector<std::uint8_t>(kNotFound.begin(), kNotFound.end())};
+}
+
 Response serve(const Assets& assets, std::string_view path) {
   if (const auto key = key_for_path(path)) {
     if (auto bytes = assets.get(*key)) {
       return {200, "OK", content_type_for(*key), std::move(*bytes)};
     }
   }
-  return {404, "Not Found", "text/plain; charset=utf-8",
-          std::vector<std::uint8_t>(kNotFound.begin(), kNotFound.end())};
+  return not_found();
 }
 
 }  // namespace shell::assets

@@ -27,6 +27,9 @@ struct Response {
 // The content type of an asset, chosen by the extension of its key.
 [[nodiscard]] std::string_view content_type_for(std::string_view key);
 
+// The answer for a path that names no asset: 404, a short plain-text explanation.
+[[nodiscard]] Response not_found();
+
 // The answer for a request path: the decoded asset, unchanged, with its content type; or a
 // 404 "not found" text response when the path names no asset that decodes.
 [[nodiscard]] Response serve(const Assets& assets, std::string_view path);
