@@ -1,0 +1,100 @@
+#include "event_loop.hpp"
+
+#include <cstdio>
+#include <exception>
+#include <utility>
+
+#include "text.hpp"
+
+namespace shell::platform::win32 {
+namespace {
+
+constexpr const wchar_t* kClassName = L"ShellEventLoop";
+constexpr UINT kReady = WM_APP + 1;
+constexpr UINT kExit = WM_APP + 2;
+
+// Runs a callback of the core from a window procedure: nothing may unwind into the system's
+// dispatcher, so an exception ends the loop as a failure.
+template <class Callback>
+void guarded(Callback&& callback) noexcept {
+  try {
+    callback();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "unexpected exception in the event loop: %s\n", e.what());
+    PostQuitMessage(EventLoop::kFailureExitCode);
+  } catch (...) {
+    std::fputs("unexpected exception in the event loop\n", stderr);
+    PostQuitMessage(EventLoop::kFailureExitCode);
+  }
+}
+
+}  // namespace
+
+Result<std::unique_ptr<EventLoop>> EventLoop::create() {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = &EventLoop::procedure;
+  window_class.hInstance = instance;
+  window_class.lpszClassName = kClassName;
+  if (!RegisterClassExW(&window_class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    return fail("cannot create the event loop: " + describe_system_error(GetLastError()));
+  }
+  HWND messages =
+      CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+  if (messages == nullptr) {
+    return fail("cannot create the event loop: " + describe_system_error(GetLastError()));
+  }
+  auto loop = std::make_unique<EventLoop>(Key{}, messages);
+  SetWindowLongPtrW(messages, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(loop.get()));
+  return loop;
+}
+
+EventLoop::~EventLoop() {
+  SetWindowLongPtrW(messages_, GWLP_USERDATA, 0);
+  DestroyWindow(messages_);
+}
+
+int EventLoop::run(LoopCallbacks callbacks) {
+  callbacks_ = std::move(callbacks);
+  PostMessageW(messages_, kReady, 0, 0);
+  MSG message{};
+  for (;;) {
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0) return static_cast<int>(message.wParam);
+    if (got == -1) return kFailureExitCode;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+void EventLoop::exit(int code) noexcept {
+  PostMessageW(messages_, kExit, static_cast<WPARAM>(code), 0);
+}
+
+void EventLoop::window_closed() noexcept {
+  if (open_windows_ == 0 || --open_windows_ > 0) return;
+  guarded([this] {
+    if (!callbacks_.keep_running_without_windows || !callbacks_.keep_running_without_windows()) {
+      PostQuitMessage(0);
+    }
+  });
+}
+
+LRESULT CALLBACK EventLoop::procedure(HWND window, UINT message, WPARAM wparam,
+                                      LPARAM lparam) noexcept {
+  auto* loop = reinterpret_cast<EventLoop*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (loop != nullptr && message == kReady) {
+    guarded([loop] {
+      if (auto ready = std::exchange(loop->callbacks_.on_ready, nullptr)) ready();
+    });
+    return 0;
+  }
+  if (message == kExit) {
+    PostQuitMessage(static_cast<int>(wparam));
+    return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+}  // namespace shell::platform::win32
