@@ -1,0 +1,35 @@
+// The page bridge of one application: its services, and the one entry through which every
+// page request passes on its way to them.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "bridge/dispatcher.hpp"
+#include "bridge/host.hpp"
+#include "bridge/services/services.hpp"
+#include "shell/context.hpp"
+
+namespace shell::bridge {
+
+class Bridge {
+ public:
+  // `context` and `host` must outlive the bridge.
+  Bridge(const Context& context, Host& host);
+  Bridge(const Bridge&) = delete;
+  Bridge& operator=(const Bridge&) = delete;
+
+  // Answers one relay message from a web view: the operation's result, or an error text
+  // (the ACL refusal when the authority refuses). Never throws.
+  [[nodiscard]] Reply handle(std::string_view message, std::string_view window_label,
+                             std::string_view webview_label) noexcept;
+
+  // Drops what the web view held (listeners, images, menus) when it goes away.
+  void forget_webview(std::string_view webview_label);
+
+ private:
+  ServiceState state_;
+  Dispatcher dispatcher_;
+};
+
+}  // namespace shell::bridge
