@@ -1,0 +1,53 @@
+// The page bridge on WebKitGTK.
+//
+// WebKitGTK's script-message handler does not say which frame sent a message, and in the
+// page's own script world every frame, cross-origin iframes included, can reach it. So the
+// handler is registered in a private script world that page scripts cannot see, and a relay
+// script injected into that world in every frame forwards the page's requests together with
+// its own frame's location and whether that frame is the top one. The page API runs in the
+// page's world in every frame.
+#pragma once
+
+#include <webkit/webkit.h>
+
+#include <list>
+#include <memory>
+#include <string>
+
+#include "bridge/bridge.hpp"
+#include "platform/linux/bridge_host.hpp"
+
+namespace shell::platform::gtk {
+
+class GtkBackend;
+class LinuxWindow;
+
+class PageBridge {
+ public:
+  explicit PageBridge(GtkBackend& backend);
+  ~PageBridge();
+  PageBridge(const PageBridge&) = delete;
+  PageBridge& operator=(const PageBridge&) = delete;
+
+  // Installs the scripts and the message handler in the content manager of the window's web
+  // view; call it before the view is created.
+  void attach(LinuxWindow& window, WebKitUserContentManager* manager);
+
+ private:
+  struct Attachment {
+    PageBridge* bridge;
+    std::string window_label;
+    std::string webview_label;
+    WebKitUserContentManager* manager;  // watched with a weak reference
+  };
+
+  static gboolean on_message(WebKitUserContentManager* manager, JSCValue* value,
+                             WebKitScriptMessageReply* reply, gpointer data) noexcept;
+  static void on_manager_gone(gpointer data, GObject* manager) noexcept;
+
+  LinuxBridgeHost host_;
+  bridge::Bridge bridge_;
+  std::list<Attachment> attachments_;
+};
+
+}  // namespace shell::platform::gtk
