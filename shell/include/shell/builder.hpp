@@ -1,6 +1,7 @@
 // Assembling and running an application: services, the setup step and the event loop.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -43,6 +44,9 @@ class Builder {
   Builder& service(std::unique_ptr<Service> service);
   Builder& setup(SetupStep step);
   Builder& on_run_event(RunEventCallback callback);
+
+  [[nodiscard]] std::size_t service_count() const noexcept;
+  [[nodiscard]] const Service* find_service(std::string_view name) const noexcept;
 
   // Builds the application and enters its event loop, which ends the process. Returns only
   // when the application cannot be built.

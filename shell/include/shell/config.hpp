@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace shell {
@@ -88,6 +89,9 @@ struct SemVer {
   std::string pre, build;
   friend bool operator==(const SemVer&, const SemVer&) = default;
 };
+
+// Parses a semantic version ("1.2.3", "1.2.3-rc.1+build.5"); nullopt when the text is not one.
+[[nodiscard]] std::optional<SemVer> parse_semver(std::string_view text);
 
 struct PackageInfo {
   std::string name;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "shell/builder.hpp"
 #include "shell/error.hpp"
@@ -9,8 +10,13 @@
 
 namespace shell::opener {
 
-// Hands the URL to the default handler. Only http, https, mailto and tel are handed over,
-// always as the URL's serialization; any other scheme fails without reaching the system.
+inline constexpr std::string_view kServiceName = "opener";
+
+// Whether open_url hands this URL to the system: http, https, mailto and tel only.
+[[nodiscard]] bool hands_over(const url::Url& url) noexcept;
+
+// Hands the URL to the default handler, always as its serialization (href). Any scheme
+// other than http, https, mailto and tel fails without reaching the system.
 Result<void> open_url(const url::Url& url);
 
 // The opener service: its page commands and, when link_clicks is on, the page script that

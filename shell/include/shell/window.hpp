@@ -3,7 +3,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "shell/error.hpp"
@@ -21,7 +23,9 @@ struct LocalPath {
 };
 using WindowContent = std::variant<ExternalUrl, LocalPath>;
 
-// Called before each top-level navigation of the web view; false cancels it.
+// Called on the main thread before each top-level navigation of the web view, with the target
+// parsed; false cancels it. Navigations inside frames never reach it, and a target that does
+// not parse goes ahead without a call.
 using NavigationHook = std::function<bool(const url::Url&)>;
 
 // A handle to a built window. Dropping it releases the handle; the shell keeps the window.
@@ -38,6 +42,7 @@ class WindowBuilder {
  public:
   WindowBuilder(App& app, std::string label, WindowContent content);
   WindowBuilder& title(std::string title);
+  // Client-area size in logical pixels.
   WindowBuilder& inner_size(double width, double height);
   WindowBuilder& min_inner_size(double width, double height);
   // Replaces any hook set before.

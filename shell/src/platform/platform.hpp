@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/context.hpp"
@@ -19,6 +20,7 @@ namespace shell::platform {
 
 // Runs `body` on a new thread named `name` whose stack reserves `stack_reserve` bytes, and
 // blocks until it ends. Fails with the system's description when the thread cannot start.
+// `body` must not throw.
 Result<void> run_on_thread(const char* name, std::size_t stack_reserve, std::function<void()> body);
 
 // Hands `text` to the desktop's default handler for it.
@@ -33,24 +35,35 @@ struct WindowSpec {
   std::string label;
   std::string title;
   WindowContent content;
-  double width = 800.0, height = 600.0;
+  double width = 800.0, height = 600.0;        // client area, logical pixels
   std::optional<std::pair<double, double>> min_size;
   NavigationHook navigation_hook;                // may be empty
   std::vector<std::string> page_scripts;         // injected at document start, top frame
   const std::optional<Image>* icon = nullptr;    // default window icon, may be null
 };
 
+// What the event loop reports to the core.
+struct LoopCallbacks {
+  // Once, on the main thread, when the loop is ready.
+  std::function<void()> on_ready;
+  // When the last window has been closed and destroyed. true keeps the loop running;
+  // false (or no callback) ends it with exit code 0.
+  std::function<bool()> keep_running_without_windows;
+};
+
 // The event loop and its windows. Created on the main thread; lives until the process ends.
 class Backend {
  public:
   virtual ~Backend() = default;
-  // Enters the event loop; calls `on_ready` once when it is ready. Returns the exit code
-  // when the loop ends (the last window closed, or exit() was called).
-  virtual int run(std::function<void()> on_ready) = 0;
+  // Enters the event loop. Returns the exit code when the loop ends (the last window closed,
+  // or exit() was called).
+  virtual int run(LoopCallbacks callbacks) = 0;
   virtual Result<void> create_window(WindowSpec spec) = 0;
   virtual void exit(int code) = 0;
 };
 
+// Fails when the platform cannot give the application an event loop (no display, no web
+// engine runtime).
 Result<std::unique_ptr<Backend>> make_backend(const Context& context);
 
 }  // namespace shell::platform

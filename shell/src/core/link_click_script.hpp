@@ -1,0 +1,44 @@
+// The opener's page script: takes over clicks on links that ask for a new window and sends
+// them to the opener's open-URL page command instead. Runs at document start in the top frame.
+#pragma once
+
+#include <string_view>
+
+namespace shell::core {
+
+// The page command it sends, and the bridge function it sends it through.
+inline constexpr std::string_view kOpenUrlCommand = "opener:open-url";
+
+inline constexpr std::string_view kLinkClickScript = R"JS((() => {
+  'use strict';
+  const handedOver = ['http:', 'https:', 'mailto:', 'tel:'];
+  const send = (command, args) => {
+    const bridge = window.__shell;
+    if (bridge && typeof bridge.invoke === 'function') {
+      Promise.resolve(bridge.invoke(command, args)).catch(() => {});
+    }
+  };
+  window.addEventListener('click', (event) => {
+    if (event.defaultPrevented) return;
+    if (event.button !== 0) return;
+    if (event.metaKey || event.altKey) return;
+    const link = event.composedPath().find(
+      (node) => node && typeof node.nodeName === 'string' && node.nodeName.toUpperCase() === 'A');
+    if (!link) return;
+    const address = typeof link.href === 'string' ? link.href : '';
+    if (address === '') return;
+    if (link.target !== '_blank' && !event.ctrlKey && !event.shiftKey) return;
+    let parsed;
+    try {
+      parsed = new URL(address);
+    } catch {
+      return;
+    }
+    if (!handedOver.includes(parsed.protocol)) return;
+    event.preventDefault();
+    send('opener:open-url', { url: parsed.href });
+  });
+})();
+)JS";
+
+}  // namespace shell::core

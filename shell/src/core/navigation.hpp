@@ -1,0 +1,15 @@
+// The platform-neutral half of the navigation hook: what a backend does with the text of a
+// top-level navigation's target.
+#pragma once
+
+#include <string_view>
+
+#include "shell/window.hpp"
+
+namespace shell::core {
+
+// true: the navigation goes ahead. A target that does not parse as an absolute URL goes
+// ahead without calling the hook; so does every navigation of a view without a hook.
+[[nodiscard]] bool allow_top_level_navigation(const NavigationHook& hook, std::string_view target);
+
+}  // namespace shell::core

@@ -1,0 +1,121 @@
+#include "platform/linux/backend.hpp"
+
+#include <exception>
+#include <utility>
+
+#include "platform/linux/bridge.hpp"
+#include "shell/fatal.hpp"
+
+namespace shell::platform {
+
+Result<std::unique_ptr<Backend>> make_backend(const Context& context) {
+  auto backend = gtk::GtkBackend::create(context);
+  if (!backend) return std::unexpected(backend.error());
+  return std::unique_ptr<Backend>(std::move(*backend));
+}
+
+}  // namespace shell::platform
+
+namespace shell::platform::gtk {
+
+namespace {
+
+// Runs shell code from a GLib callback: an exception must not unwind into C.
+template <class F>
+void guarded(F&& body) noexcept {
+  try {
+    std::forward<F>(body)();
+  } catch (const std::exception& e) {
+    fatal(std::string("uncaught exception in the event loop: ") + e.what());
+  } catch (...) {
+    fatal("uncaught exception in the event loop");
+  }
+}
+
+}  // namespace
+
+Result<std::unique_ptr<GtkBackend>> GtkBackend::create(const Context& context) {
+  if (!gtk_init_check()) return fail("failed to initialize GTK: no display could be opened");
+  // Every start is a process of its own: never hand over to a copy already running, with or
+  // without a session bus.
+  const char* id = context.config.identifier.empty() ? nullptr : context.config.identifier.c_str();
+  if (id != nullptr && !g_application_id_is_valid(id)) id = nullptr;
+  auto application = adopt(gtk_application_new(id, G_APPLICATION_NON_UNIQUE));
+  auto web = WebEnvironment::create(context);
+  if (!web) return std::unexpected(web.error());
+  return std::make_unique<GtkBackend>(context, std::move(application), std::move(*web));
+}
+
+GtkBackend::GtkBackend(const Context& context, GObjectPtr<GtkApplication> application,
+                       std::unique_ptr<WebEnvironment> web)
+    : context_(context),
+      application_(std::move(application)),
+      web_(std::move(web)),
+      page_bridge_(std::make_unique<PageBridge>(*this)) {}
+
+GtkBackend::~GtkBackend() {
+  g_signal_handlers_disconnect_by_data(application_.get(), this);
+  windows_.clear();
+}
+
+int GtkBackend::run(LoopCallbacks callbacks) {
+  callbacks_ = std::move(callbacks);
+  g_signal_connect(application_.get(), "activate", G_CALLBACK(&GtkBackend::on_activate), this);
+  g_signal_connect(application_.get(), "window-removed",
+                   G_CALLBACK(&GtkBackend::on_window_removed), this);
+  const int status = g_application_run(G_APPLICATION(application_.get()), 0, nullptr);
+  return exit_code_ != 0 ? exit_code_ : status;
+}
+
+void GtkBackend::on_activate(GApplication* application, gpointer self) noexcept {
+  auto& backend = *static_cast<GtkBackend*>(self);
+  if (backend.ready_) return;
+  backend.ready_ = true;
+  // The loop ends when the last window is gone (or on exit()), not when activate returns.
+  g_application_hold(application);
+  guarded([&] {
+    if (backend.callbacks_.on_ready) backend.callbacks_.on_ready();
+  });
+}
+
+void GtkBackend::on_window_removed(GtkApplication* application, GtkWindow* /*window*/,
+                                   gpointer self) noexcept {
+  auto& backend = *static_cast<GtkBackend*>(self);
+  if (gtk_application_get_windows(application) != nullptr) return;
+  bool keep_running = false;
+  guarded([&] {
+    if (backend.callbacks_.keep_running_without_windows) {
+      keep_running = backend.callbacks_.keep_running_without_windows();
+    }
+  });
+  if (!keep_running) g_application_quit(G_APPLICATION(application));
+}
+
+Result<void> GtkBackend::create_window(WindowSpec spec) {
+  if (find_window(spec.label) != nullptr) {
+    return fail("a window with the label `" + spec.label + "` already exists");
+  }
+  auto window = LinuxWindow::create(*this, std::move(spec));
+  if (!window) return std::unexpected(window.error());
+  auto& stored = windows_[(*window)->label()];
+  stored = std::move(*window);
+  stored->present();
+  return {};
+}
+
+void GtkBackend::exit(int code) {
+  exit_code_ = code;
+  g_application_quit(G_APPLICATION(application_.get()));
+}
+
+LinuxWindow* GtkBackend::find_window(std::string_view label) const {
+  auto found = windows_.find(label);
+  return found == windows_.end() ? nullptr : found->second.get();
+}
+
+void GtkBackend::forget_window(const LinuxWindow& window) {
+  auto found = windows_.find(window.label());
+  if (found != windows_.end() && found->second.get() == &window) windows_.erase(found);
+}
+
+}  // namespace shell::platform::gtk

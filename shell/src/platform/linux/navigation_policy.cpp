@@ -1,0 +1,82 @@
+#include "platform/linux/navigation_policy.hpp"
+
+#include "core/navigation.hpp"
+#include "platform/linux/window.hpp"
+#include "shell/fatal.hpp"
+
+namespace shell::platform::gtk {
+
+namespace {
+
+bool ask_hook(const LinuxWindow& window, const char* target) noexcept {
+  if (target == nullptr) return true;
+  try {
+    return core::allow_top_level_navigation(window.navigation_hook(), target);
+  } catch (...) {
+    fatal("the navigation hook failed");
+  }
+}
+
+gboolean on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer self) noexcept {
+  const auto& window = *static_cast<const LinuxWindow*>(self);
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+      // Decided at the response, where the main frame is known.
+      return FALSE;
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      // A web view never opens a second window.
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+      auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      if (!webkit_response_policy_decision_is_main_frame_main_resource(response_decision)) {
+        return FALSE;
+      }
+      WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
+      if (ask_hook(window, webkit_uri_response_get_uri(response))) return FALSE;
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+bool engine_cannot_load(const GError* error) {
+  return (error->domain == WEBKIT_POLICY_ERROR &&
+          error->code == WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI) ||
+         (error->domain == WEBKIT_NETWORK_ERROR &&
+          error->code == WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL);
+}
+
+gboolean on_load_failed(WebKitWebView* /*view*/, WebKitLoadEvent /*event*/, const char* uri,
+                        GError* error, gpointer self) noexcept {
+  const auto& window = *static_cast<const LinuxWindow*>(self);
+  if (error->domain == WEBKIT_POLICY_ERROR &&
+      error->code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) {
+    // Our own cancellation: the view stays on its page, with no error page.
+    return TRUE;
+  }
+  if (engine_cannot_load(error)) {
+    // The hook decides where the address goes; either way there is nothing to show here.
+    ask_hook(window, uri);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// Requests to open a new window (window.open, target="_blank") create nothing.
+GtkWidget* on_create(WebKitWebView* /*view*/, WebKitNavigationAction* /*action*/,
+                     gpointer /*self*/) noexcept {
+  return nullptr;
+}
+
+}  // namespace
+
+void install_navigation_policy(WebKitWebView* view, LinuxWindow& window) {
+  g_signal_connect(view, "decide-policy", G_CALLBACK(&on_decide_policy), &window);
+  g_signal_connect(view, "load-failed", G_CALLBACK(&on_load_failed), &window);
+  g_signal_connect(view, "create", G_CALLBACK(&on_create), &window);
+}
+
+}  // namespace shell::platform::gtk

@@ -1,0 +1,22 @@
+// Routes a web view's top-level navigations through its window's navigation hook.
+//
+// WebKitGTK reports iframe navigations to "decide-policy" as navigation actions that cannot be
+// told from the main frame's. So the hook is asked where the engine knows the frame:
+//   - the response decision of the main frame's main resource (every http(s), data: and blob:
+//     top-level load, after any redirects): a refused target is ignored, and the view stays;
+//   - "load-failed" of the main frame for a target the engine cannot load itself (mailto:,
+//     tel:, custom schemes): a refused target is dropped without an error page.
+// Navigation actions themselves all go ahead, so iframes load without ever reaching the hook.
+// The cost: a refused top-level http(s) request has been sent, and its response headers
+// received, before it is cancelled.
+#pragma once
+
+#include <webkit/webkit.h>
+
+namespace shell::platform::gtk {
+
+class LinuxWindow;
+
+void install_navigation_policy(WebKitWebView* view, LinuxWindow& window);
+
+}  // namespace shell::platform::gtk

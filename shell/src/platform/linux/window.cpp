@@ -1,0 +1,63 @@
+#include "platform/linux/window.hpp"
+
+#include <cmath>
+
+#include "platform/linux/backend.hpp"
+#include "platform/linux/web_view.hpp"
+#include "platform/linux/window_icon.hpp"
+
+namespace shell::platform::gtk {
+
+namespace {
+
+int logical_pixels(double value) { return static_cast<int>(std::lround(value)); }
+
+}  // namespace
+
+Result<std::unique_ptr<LinuxWindow>> LinuxWindow::create(GtkBackend& backend, WindowSpec spec) {
+  if (spec.width <= 0 || spec.height <= 0) return fail("a window needs a positive inner size");
+  if (spec.min_size && (spec.min_size->first < 0 || spec.min_size->second < 0)) {
+    return fail("a window's minimum inner size cannot be negative");
+  }
+  return std::make_unique<LinuxWindow>(backend, std::move(spec));
+}
+
+LinuxWindow::LinuxWindow(GtkBackend& backend, WindowSpec spec)
+    : backend_(backend), spec_(std::move(spec)) {
+  window_ = GTK_WINDOW(gtk_application_window_new(backend_.application()));
+  gtk_window_set_title(window_, spec_.title.c_str());
+  if (spec_.icon != nullptr && spec_.icon->has_value()) set_window_icon(window_, **spec_.icon);
+  // With a title bar drawn by the window manager this is exactly the client area.
+  gtk_window_set_default_size(window_, logical_pixels(spec_.width), logical_pixels(spec_.height));
+
+  web_view_ = create_web_view(backend_.web(), *this, spec_);
+  if (spec_.min_size) {
+    // On the web view rather than the window, so that it bounds the client area whoever
+    // draws the title bar.
+    gtk_widget_set_size_request(GTK_WIDGET(web_view_.get()), logical_pixels(spec_.min_size->first),
+                                logical_pixels(spec_.min_size->second));
+  }
+  gtk_window_set_child(window_, GTK_WIDGET(web_view_.get()));
+  g_signal_connect(window_, "destroy", G_CALLBACK(&LinuxWindow::on_destroy), this);
+  load_content(web_view_.get(), spec_.content);
+}
+
+LinuxWindow::~LinuxWindow() {
+  if (web_view_) g_signal_handlers_disconnect_by_data(web_view_.get(), this);
+  if (window_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(window_, this);
+    gtk_window_destroy(window_);
+  }
+}
+
+void LinuxWindow::present() { gtk_window_present(window_); }
+
+void LinuxWindow::on_destroy(GtkWidget* /*widget*/, gpointer self) noexcept {
+  auto* window = static_cast<LinuxWindow*>(self);
+  g_signal_handlers_disconnect_by_data(window->window_, window);
+  window->window_ = nullptr;
+  // Deletes the window object: nothing may touch it after this call.
+  window->backend_.forget_window(*window);
+}
+
+}  // namespace shell::platform::gtk

@@ -1,0 +1,47 @@
+// One top-level window of the Linux backend: a GtkWindow whose only child is a web view.
+// Other parts of the backend reach a window through GtkBackend::find_window(label).
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/linux/gobject_ptr.hpp"
+#include "platform/platform.hpp"
+
+namespace shell::platform::gtk {
+
+class GtkBackend;
+
+class LinuxWindow {
+ public:
+  static Result<std::unique_ptr<LinuxWindow>> create(GtkBackend& backend, WindowSpec spec);
+  LinuxWindow(GtkBackend& backend, WindowSpec spec);
+  ~LinuxWindow();
+  LinuxWindow(const LinuxWindow&) = delete;
+  LinuxWindow& operator=(const LinuxWindow&) = delete;
+
+  [[nodiscard]] const std::string& label() const noexcept { return spec_.label; }
+  // The web view bears the window's label.
+  [[nodiscard]] const std::string& web_view_label() const noexcept { return spec_.label; }
+  [[nodiscard]] GtkWindow* gtk_window() const noexcept { return window_; }
+  [[nodiscard]] WebKitWebView* web_view() const noexcept { return web_view_.get(); }
+  [[nodiscard]] const NavigationHook& navigation_hook() const noexcept {
+    return spec_.navigation_hook;
+  }
+  [[nodiscard]] GtkBackend& backend() const noexcept { return backend_; }
+
+  void present();
+
+ private:
+  static void on_destroy(GtkWidget* widget, gpointer self) noexcept;
+
+  GtkBackend& backend_;
+  WindowSpec spec_;
+  GtkWindow* window_ = nullptr;  // owned by GTK's list of toplevels until destroyed
+  GObjectPtr<WebKitWebView> web_view_;
+};
+
+}  // namespace shell::platform::gtk

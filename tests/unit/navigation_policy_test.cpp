@@ -1,0 +1,111 @@
+// The navigation policy over real parsed URLs.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "main_window.hpp"
+#include "navigation_policy.hpp"
+#include "url/url.hpp"
+
+namespace {
+
+struct PolicyCase {
+  const char* address;
+  bool allowed;
+};
+
+class PolicyTable : public testing::TestWithParam<PolicyCase> {};
+
+TEST_P(PolicyTable, DecidesFromSchemeAndHost) {
+  const auto& c = GetParam();
+  auto parsed = url::parse(c.address);
+  ASSERT_TRUE(parsed.has_value()) << c.address << " should parse";
+  EXPECT_EQ(vornak::is_allowed_navigation(*parsed), c.allowed)
+      << c.address << " (host " << std::string(parsed->host().value_or("<none>")) << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, PolicyTable,
+    testing::Values(
+        // every entry, exactly
+        PolicyCase{"https://vornak.es/dashboard/", true}, PolicyCase{"https://vornak.app/", true},
+        PolicyCase{"https://stripe.com/", true}, PolicyCase{"https://stripe.network/", true},
+        PolicyCase{"https://accounts.google.com/o/oauth2/v2/auth", true},
+        PolicyCase{"https://appleid.apple.com/auth/authorize", true},
+        PolicyCase{"https://sis.redsys.es/sis/realizarPago", true},
+        PolicyCase{"https://sis-t.redsys.es:25443/sis/realizarPago", true},
+        // subdomains, one label deep and several
+        PolicyCase{"https://app.vornak.es/", true}, PolicyCase{"https://a.b.c.vornak.app/x", true},
+        PolicyCase{"https://js.stripe.com/v3/", true},
+        PolicyCase{"https://m.stripe.network/inner.html", true},
+        PolicyCase{"https://x.accounts.google.com/", true},
+        PolicyCase{"https://deep.er.sis-t.redsys.es/", true},
+        // the parties' main domains and their other hosts
+        PolicyCase{"https://google.com/", false}, PolicyCase{"https://www.google.com/", false},
+        PolicyCase{"https://mail.google.com/", false}, PolicyCase{"https://apple.com/", false},
+        PolicyCase{"https://idmsa.apple.com/", false}, PolicyCase{"https://redsys.es/", false},
+        PolicyCase{"https://canales.redsys.es/", false},
+        // the entry's text at the end without a dot before it, or inside another name
+        PolicyCase{"https://evilvornak.es/", false}, PolicyCase{"https://notstripe.com/", false},
+        PolicyCase{"https://xsis.redsys.es/", false}, PolicyCase{"https://sis-tsis.redsys.es/", false},
+        PolicyCase{"https://vornak.es.evil.example/", false},
+        PolicyCase{"https://vornak.esx/", false},
+        // the fully qualified form with its trailing dot
+        PolicyCase{"https://vornak.es./dashboard/", false},
+        PolicyCase{"https://accounts.google.com./", false},
+        // ports, user information, query and fragment change nothing
+        PolicyCase{"https://vornak.es:8443/dashboard/?q=1#top", true},
+        PolicyCase{"https://user:secret@vornak.es/", true},
+        PolicyCase{"https://vornak.es@evil.example/", false},
+        PolicyCase{"https://evil.example:443@vornak.es/", true},
+        // addresses
+        PolicyCase{"https://127.0.0.1/", false}, PolicyCase{"https://[::1]/", false},
+        PolicyCase{"https://0x7f.1/", false},
+        // case: the parser lowers the host
+        PolicyCase{"HTTPS://VORNAK.ES/Dashboard/", true}, PolicyCase{"https://App.Vornak.ES/", true},
+        PolicyCase{"https://STRIPE.COM./", false},
+        // internationalised names compare in their punycode form
+        PolicyCase{"https://vörnak.es/", false}, PolicyCase{"https://bücher.vornak.es/", true},
+        PolicyCase{"https://xn--bcher-kva.vornak.es/", true},
+        // percent-encoded host text is decoded by the parser before the comparison
+        PolicyCase{"https://vornak%2Ees/", true}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, PolicyTable,
+    testing::Values(
+        // always allowed, whatever follows the colon
+        PolicyCase{"data:text/html,<p>hi</p>", true}, PolicyCase{"blob:https://evil.example/1234", true},
+        PolicyCase{"javascript:alert(1)", true}, PolicyCase{"about:blank", true},
+        PolicyCase{"about:srcdoc", true},
+        // everything else is refused, on allowed hosts too
+        PolicyCase{"http://vornak.es/dashboard/", false}, PolicyCase{"http://stripe.com/", false},
+        PolicyCase{"wss://vornak.es/socket", false}, PolicyCase{"ftp://vornak.es/", false},
+        PolicyCase{"mailto:soporte@vornak.es", false}, PolicyCase{"tel:+34900000000", false},
+        PolicyCase{"file:///etc/passwd", false}, PolicyCase{"app://local/index.html", false},
+        PolicyCase{"vornak://open", false}, PolicyCase{"ms-msdt:/id", false},
+        PolicyCase{"search-ms:query=x", false}, PolicyCase{"smb://server/share", false},
+        PolicyCase{"C:\\Windows\\System32\\calc.exe", false}));
+
+TEST(Policy, AllowedHostsInTheirOrder) {
+  const std::array<std::string_view, 8> expected = {
+      "vornak.es",           "vornak.app",        "stripe.com",    "stripe.network",
+      "accounts.google.com", "appleid.apple.com", "sis.redsys.es", "sis-t.redsys.es"};
+  EXPECT_EQ(vornak::ALLOWED_HOSTS, expected);
+}
+
+TEST(Policy, StartUrlIsTheDashboardOnTheFirstHostAndIsAllowed) {
+  const url::Url start = vornak::parse_start_url(vornak::START_URL);
+  EXPECT_EQ(start.scheme(), "https");
+  EXPECT_EQ(start.host(), vornak::ALLOWED_HOSTS[0]);
+  EXPECT_EQ(start.path(), "/dashboard/");
+  EXPECT_EQ(start.port(), std::nullopt);
+  EXPECT_EQ(start.username(), "");
+  EXPECT_EQ(start.password(), "");
+  EXPECT_EQ(start.query(), std::nullopt);
+  EXPECT_EQ(start.fragment(), std::nullopt);
+  EXPECT_TRUE(vornak::is_allowed_navigation(start));
+  // An allowed address never reaches the opener.
+  EXPECT_TRUE(vornak::guard_navigation(start));
+}
+
+}  // namespace
