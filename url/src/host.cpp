@@ -62,7 +62,9 @@ std::optional<Code> append_opaque_host(std::string& out, std::string_view input)
 // result for them), without a call into the IDNA library.
 std::optional<Code> append_domain_to_ascii(std::string& out, std::string_view domain) {
   if (!has_non_ascii(domain)) {
-    for (char c : domain) out += to_ascii_lower(c);
+    const std::size_t start = out.size();
+    out.append(domain);
+    for (std::size_t i = start; i < out.size(); ++i) out[i] = to_ascii_lower(out[i]);
     return std::nullopt;
   }
   // Percent-decoding can produce ill-formed UTF-8; the Standard decodes it with replacement,

@@ -4,6 +4,7 @@
 // the states that read a run of input (authority, host, port, path, query, ...) take the whole
 // run at once.
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -108,6 +109,12 @@ class Parser {
   }
   [[nodiscard]] std::string_view slice(std::ptrdiff_t begin, std::ptrdiff_t end) const noexcept {
     return in_.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
+  }
+  // Index of the first byte at or after i that ends the authority, host, port or a path
+  // segment, or the input's size.
+  [[nodiscard]] std::ptrdiff_t component_end(std::ptrdiff_t i) const noexcept {
+    return i + static_cast<std::ptrdiff_t>(detail::find_stop(
+                   rest(i), special() ? detail::kStopSpecialPath : detail::kStopPath));
   }
   // Whether c ends the authority, host, port or a path segment.
   [[nodiscard]] bool ends_component(int c) const noexcept {
@@ -255,7 +262,8 @@ Result Parser::run() {
           p = -1;
           break;
         }
-        for (char ch : slice(0, end)) out_ += detail::to_ascii_lower(ch);
+        out_.append(slice(0, end));
+        for (char& ch : out_) ch = detail::to_ascii_lower(ch);
         out_ += ':';
         set_scheme_end(static_cast<std::uint32_t>(end));
         p = end;
@@ -374,8 +382,7 @@ Result Parser::run() {
       case State::Authority: {
         // User info runs up to the last '@' before the end of the authority.
         begin_authority();
-        std::ptrdiff_t end = p;
-        while (!ends_component(at(end))) ++end;
+        const std::ptrdiff_t end = component_end(p);
         const auto at_sign = slice(p, end).rfind('@');
         if (at_sign != std::string_view::npos) {
           const auto at_index = p + static_cast<std::ptrdiff_t>(at_sign);
@@ -390,11 +397,13 @@ Result Parser::run() {
       }
 
       case State::Host: {
+        // The host ends at the end of the authority, or at a ':' outside brackets.
+        const std::ptrdiff_t authority_end = component_end(p);
         std::ptrdiff_t end = p;
         bool inside_brackets = false;
-        for (;; ++end) {
-          const int ch = at(end);
-          if ((ch == ':' && !inside_brackets) || ends_component(ch)) break;
+        for (; end < authority_end; ++end) {
+          const char ch = in_[static_cast<std::size_t>(end)];
+          if (ch == ':' && !inside_brackets) break;
           if (ch == '[') inside_brackets = true;
           if (ch == ']') inside_brackets = false;
         }
@@ -543,9 +552,10 @@ Result Parser::run() {
         break;
 
       case State::Path: {
-        std::ptrdiff_t end = p;
-        while (!ends_component(at(end))) ++end;
-        detail::append_percent_encoded(out_, slice(p, end), detail::kPathSet);
+        const std::ptrdiff_t end =
+            p + static_cast<std::ptrdiff_t>(detail::append_percent_encoded(
+                    out_, rest(p), detail::kPathSet,
+                    special() ? detail::kStopSpecialPath : detail::kStopPath));
         const int terminator = at(end);
         const bool slash = terminator == '/' || terminator == '\\';
         finish_segment(slash);
@@ -563,16 +573,16 @@ Result Parser::run() {
       }
 
       case State::OpaquePath: {
-        std::ptrdiff_t end = p;
-        while (at(end) != kEof && at(end) != '?' && at(end) != '#') ++end;
-        std::string_view run = slice(p, end);
+        const std::ptrdiff_t end =
+            p + static_cast<std::ptrdiff_t>(detail::append_percent_encoded(
+                    out_, rest(p), detail::kC0ControlSet, detail::kStopOpaquePath));
         const int terminator = at(end);
         // A space right before the query or fragment is encoded, so that it survives a
         // round trip through the serialization.
-        const bool encode_last_space = terminator != kEof && !run.empty() && run.back() == ' ';
-        if (encode_last_space) run.remove_suffix(1);
-        detail::append_percent_encoded(out_, run, detail::kC0ControlSet);
-        if (encode_last_space) out_ += "%20";
+        if (terminator != kEof && end > p && in_[static_cast<std::size_t>(end - 1)] == ' ') {
+          out_.pop_back();
+          out_ += "%20";
+        }
         p = end;
         if (terminator == '?') {
           start_query();
@@ -585,10 +595,10 @@ Result Parser::run() {
       }
 
       case State::Query: {
-        std::ptrdiff_t end = p;
-        while (at(end) != kEof && at(end) != '#') ++end;
-        detail::append_percent_encoded(out_, slice(p, end),
-                                       special() ? detail::kSpecialQuerySet : detail::kQuerySet);
+        const std::ptrdiff_t end =
+            p + static_cast<std::ptrdiff_t>(detail::append_percent_encoded(
+                    out_, rest(p), special() ? detail::kSpecialQuerySet : detail::kQuerySet,
+                    detail::kStopQuery));
         p = end;
         if (at(end) == '#') {
           start_fragment();
@@ -611,21 +621,52 @@ Result Parser::run() {
 
 namespace {
 
+struct InputScan {
+  bool non_ascii = false;
+  bool tab_or_newline = false;
+};
+
+// One pass over the input, eight bytes at a time: does it hold non-ASCII bytes (which need a
+// UTF-8 check) or tabs and newlines (which are removed)?
+InputScan scan_input(std::string_view s) noexcept {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  std::uint64_t high = 0;
+  std::size_t i = 0;
+  InputScan scan;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    high |= word;
+    // Some byte below 0x0E (tab is 0x09, LF 0x0A, CR 0x0D): look at this word byte by byte.
+    if (((word - kOnes * 0x0E) & ~word & kHigh) != 0 && !scan.tab_or_newline) {
+      for (std::size_t k = i; k < i + 8; ++k) {
+        scan.tab_or_newline = scan.tab_or_newline || is_tab_or_newline(s[k]);
+      }
+    }
+  }
+  for (; i < s.size(); ++i) {
+    high |= static_cast<unsigned char>(s[i]);
+    scan.tab_or_newline = scan.tab_or_newline || is_tab_or_newline(s[i]);
+  }
+  scan.non_ascii = (high & kHigh) != 0;
+  return scan;
+}
+
 // The input as the parser reads it: ill-formed UTF-8 decoded to U+FFFD, leading and trailing
 // C0 controls and spaces removed, tabs and newlines removed. Copies only when it must.
 class CleanInput {
  public:
   explicit CleanInput(std::string_view input) {
     view_ = input;
-    if (!detail::is_valid_utf8(view_)) {
+    const InputScan scan = scan_input(view_);
+    if (scan.non_ascii && !detail::is_valid_utf8(view_)) {
       owned_ = detail::replace_invalid_utf8(view_);
       view_ = owned_;
     }
     while (!view_.empty() && is_c0_control_or_space(view_.front())) view_.remove_prefix(1);
     while (!view_.empty() && is_c0_control_or_space(view_.back())) view_.remove_suffix(1);
-    bool has_tab_or_newline = false;
-    for (char c : view_) has_tab_or_newline = has_tab_or_newline || is_tab_or_newline(c);
-    if (has_tab_or_newline) {
+    if (scan.tab_or_newline) {
       std::string kept;
       kept.reserve(view_.size());
       for (char c : view_) {

@@ -4,18 +4,23 @@
 
 namespace url::detail {
 
-void append_percent_encoded(std::string& out, std::string_view text, EncodeSet set) {
+std::size_t append_percent_encoded(std::string& out, std::string_view text, EncodeSet set,
+                                   StopSet stop) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::size_t run = 0;  // start of the pending run of bytes copied as they are
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  const auto mask = static_cast<std::uint16_t>(set | (stop << 8));
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    if (!in_set(byte, set)) continue;
+    if ((kClassTable[byte] & mask) == 0) continue;
+    if ((kStopTable[byte] & stop) != 0) break;
     out.append(text, run, i - run);
     const char escaped[3] = {'%', kHex[byte >> 4], kHex[byte & 0xF]};
     out.append(escaped, 3);
     run = i + 1;
   }
-  out.append(text, run, text.size() - run);
+  out.append(text, run, i - run);
+  return i;
 }
 
 std::string percent_decode(std::string_view text) {
