@@ -169,10 +169,29 @@ class Parser {
     url_.fragment_start_ = pos();
     out_ += '#';
   }
+  // A '?' or '#' starts the query or the fragment; anything else keeps `current`.
+  State start_query_or_fragment(int c, State current) {
+    if (c == '?') {
+      start_query();
+      return State::Query;
+    }
+    if (c == '#') {
+      start_fragment();
+      return State::Fragment;
+    }
+    return current;
+  }
+  // Percent-encodes the input from i up to the first byte in `stop` (or the end), and returns
+  // that byte's index.
+  std::ptrdiff_t encode_until(std::ptrdiff_t i, detail::EncodeSet set, detail::StopSet stop) {
+    return i +
+           static_cast<std::ptrdiff_t>(detail::append_percent_encoded(out_, rest(i), set, stop));
+  }
   void begin_segment() {
     segment_start_ = pos();
     out_ += '/';
   }
+  State continue_from_base(int c, State current, std::ptrdiff_t& p);
   void write_credentials(std::string_view userinfo);
   void shorten_path();
   void finish_segment(bool followed_by_slash);
@@ -185,6 +204,35 @@ class Parser {
   SchemeType type_ = SchemeType::NotSpecial;
   std::uint32_t segment_start_ = 0;  // the '/' that starts the path segment being read
 };
+
+// The relative and file states' common part, for input that does not start with a slash: the
+// URL takes the base's credentials, host, port and path, then the input's query, its
+// fragment (keeping the base's query), or its path relative to the base's.
+Parser::State Parser::continue_from_base(int c, State current, std::ptrdiff_t& p) {
+  copy_authority(*base_);
+  copy_path(*base_);
+  if (c == '?') {
+    start_query();
+    return State::Query;
+  }
+  if (c != '#' && c != kEof) {
+    // A file path that starts with a drive letter replaces the base's path entirely.
+    if (type_ == SchemeType::File && starts_with_windows_drive_letter(rest(p))) {
+      out_.resize(url_.path_start_);
+    } else {
+      shorten_path();
+    }
+    begin_segment();
+    --p;
+    return State::Path;
+  }
+  copy_query(*base_);
+  if (c == '#') {
+    start_fragment();
+    return State::Fragment;
+  }
+  return current;  // the end of the input: the base's URL without its fragment
+}
 
 void Parser::write_credentials(std::string_view userinfo) {
   // The first ':' separates the password; later ones, and every '@' but the last (which ends
@@ -331,23 +379,7 @@ Result Parser::run() {
           state = State::RelativeSlash;
           break;
         }
-        copy_authority(*base_);
-        copy_path(*base_);
-        if (c == '?') {
-          start_query();
-          state = State::Query;
-        } else if (c == '#') {
-          copy_query(*base_);
-          start_fragment();
-          state = State::Fragment;
-        } else if (c != kEof) {
-          shorten_path();
-          begin_segment();
-          state = State::Path;
-          --p;
-        } else {
-          copy_query(*base_);
-        }
+        state = continue_from_base(c, state, p);
         break;
 
       case State::RelativeSlash:
@@ -453,27 +485,7 @@ Result Parser::run() {
         if (c == '/' || c == '\\') {
           state = State::FileSlash;
         } else if (is_base_file()) {
-          copy_authority(*base_);
-          copy_path(*base_);
-          if (c == '?') {
-            start_query();
-            state = State::Query;
-          } else if (c == '#') {
-            copy_query(*base_);
-            start_fragment();
-            state = State::Fragment;
-          } else if (c != kEof) {
-            if (!starts_with_windows_drive_letter(rest(p))) {
-              shorten_path();
-            } else {
-              out_.resize(url_.path_start_);
-            }
-            begin_segment();
-            state = State::Path;
-            --p;
-          } else {
-            copy_query(*base_);
-          }
+          state = continue_from_base(c, state, p);
         } else {
           begin_authority();
           begin_segment();
@@ -538,12 +550,8 @@ Result Parser::run() {
           begin_segment();
           state = State::Path;
           if (c != '/' && c != '\\') --p;
-        } else if (c == '?') {
-          start_query();
-          state = State::Query;
-        } else if (c == '#') {
-          start_fragment();
-          state = State::Fragment;
+        } else if (c == '?' || c == '#') {
+          state = start_query_or_fragment(c, state);
         } else if (c != kEof) {
           begin_segment();
           state = State::Path;
@@ -552,30 +560,22 @@ Result Parser::run() {
         break;
 
       case State::Path: {
-        const std::ptrdiff_t end =
-            p + static_cast<std::ptrdiff_t>(detail::append_percent_encoded(
-                    out_, rest(p), detail::kPathSet,
-                    special() ? detail::kStopSpecialPath : detail::kStopPath));
+        const std::ptrdiff_t end = encode_until(
+            p, detail::kPathSet, special() ? detail::kStopSpecialPath : detail::kStopPath);
         const int terminator = at(end);
         const bool slash = terminator == '/' || terminator == '\\';
         finish_segment(slash);
         p = end;
         if (slash) {
           begin_segment();
-        } else if (terminator == '?') {
-          start_query();
-          state = State::Query;
-        } else if (terminator == '#') {
-          start_fragment();
-          state = State::Fragment;
+        } else {
+          state = start_query_or_fragment(terminator, state);
         }
         break;
       }
 
       case State::OpaquePath: {
-        const std::ptrdiff_t end =
-            p + static_cast<std::ptrdiff_t>(detail::append_percent_encoded(
-                    out_, rest(p), detail::kC0ControlSet, detail::kStopOpaquePath));
+        const std::ptrdiff_t end = encode_until(p, detail::kC0ControlSet, detail::kStopOpaquePath);
         const int terminator = at(end);
         // A space right before the query or fragment is encoded, so that it survives a
         // round trip through the serialization.
@@ -584,26 +584,14 @@ Result Parser::run() {
           out_ += "%20";
         }
         p = end;
-        if (terminator == '?') {
-          start_query();
-          state = State::Query;
-        } else if (terminator == '#') {
-          start_fragment();
-          state = State::Fragment;
-        }
+        state = start_query_or_fragment(terminator, state);
         break;
       }
 
       case State::Query: {
-        const std::ptrdiff_t end =
-            p + static_cast<std::ptrdiff_t>(detail::append_percent_encoded(
-                    out_, rest(p), special() ? detail::kSpecialQuerySet : detail::kQuerySet,
-                    detail::kStopQuery));
-        p = end;
-        if (at(end) == '#') {
-          start_fragment();
-          state = State::Fragment;
-        }
+        p = encode_until(p, special() ? detail::kSpecialQuerySet : detail::kQuerySet,
+                         detail::kStopQuery);
+        state = start_query_or_fragment(at(p), state);
         break;
       }
 
@@ -695,18 +683,20 @@ bool fits(std::string_view input, const Url* base) noexcept {
   return base_size < limit && input.size() <= (limit - base_size) / 9;
 }
 
+Result parse_against(std::string_view input, const Url* base) {
+  if (!fits(input, base)) return unexpected(ParseError(Code::TooLong));
+  const CleanInput clean(input);
+  return Parser(clean.view(), base).run();
+}
+
 }  // namespace
 
 Result parse(std::string_view input) {
-  if (!fits(input, nullptr)) return unexpected(ParseError(Code::TooLong));
-  const CleanInput clean(input);
-  return Parser(clean.view(), nullptr).run();
+  return parse_against(input, nullptr);
 }
 
 Result parse(std::string_view input, const Url& base) {
-  if (!fits(input, &base)) return unexpected(ParseError(Code::TooLong));
-  const CleanInput clean(input);
-  return Parser(clean.view(), &base).run();
+  return parse_against(input, &base);
 }
 
 }  // namespace url
