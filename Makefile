@@ -3,7 +3,7 @@
 # make test  installs what is missing, builds, and runs every test suite.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build build-asan run test test-unit test-asan clean
+.PHONY: all deps build build-asan build-windows run test test-unit test-asan clean
 
 all: build
 
@@ -18,12 +18,19 @@ build-asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 
+# The Windows executable, cross-built with MinGW-w64. Its build-time tools come from the
+# default (host) build, so that one is built first.
+build-windows: build
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $(JOBS)
+
 run: build
 	scripts/run.sh build/default/src/vornak-pro-desktop
 
-test: build build-asan
+test: build build-asan build-windows
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -L unit -j $(JOBS)
+	ctest --preset windows -j $(JOBS)
 
 clean:
 	rm -rf build

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/platform.hpp"
+#include "platform/windows/dpi.hpp"
 #include "platform/windows/event_loop.hpp"
 #include "platform/windows/main_window.hpp"
 #include "platform/windows/text.hpp"
@@ -58,6 +59,7 @@ int probe_thread() {
 }
 
 int probe_window() {
+  win32::declare_dpi_awareness();  // as the backend does before its first window
   auto loop = win32::EventLoop::create();
   if (!loop) return 1;
   const auto icon = platform::default_window_icon();
@@ -88,10 +90,10 @@ int probe_window() {
     wchar_t title[128] = {};
     GetWindowTextW(handle, title, 128);
     const bool has_icon = SendMessageW(handle, WM_GETICON, ICON_BIG, 0) != 0;
-    std::printf("client=%ldx%ld frame=%ldx%ld min_track=%ldx%ld title=%s icon=%d\n", client.right,
+    std::printf("client=%ldx%ld frame=%ldx%ld min_track=%ldx%ld icon=%d title=%s\n", client.right,
                 client.bottom, frame.right - frame.left, frame.bottom - frame.top,
-                limits.ptMinTrackSize.x, limits.ptMinTrackSize.y, win32::to_utf8(title).c_str(),
-                has_icon ? 1 : 0);
+                limits.ptMinTrackSize.x, limits.ptMinTrackSize.y, has_icon ? 1 : 0,
+                win32::to_utf8(title).c_str());
     std::fflush(stdout);
   };
   return (*loop)->run(std::move(callbacks));

@@ -1,0 +1,251 @@
+"""The Windows executable's start-up roads under Wine, on a virtual display of the test's own:
+the dialog for a missing WebView2 runtime, the road where a runtime is found, the default
+window icon, the context thread and the main window's geometry.
+
+One Wine prefix is made per run (wineboot), in a temporary folder of the test's own. The
+desktop's default browser inside Wine is a recorder script, so that a link the dialog opens
+is observed through Wine's real default-handler mechanism."""
+
+import os
+import re
+import shutil
+import subprocess
+import time
+from pathlib import Path
+
+import pefile
+import pytest
+
+from conftest import decode_png, ico_entries
+
+DIALOG_TEXT = (
+    "Could not find the WebView2 Runtime.\\n\\n"
+    "Make sure it is installed or download it from "
+    '<A href="https://developer.microsoft.com/en-us/microsoft-edge/webview2/">'
+    "https://developer.microsoft.com/en-us/microsoft-edge/webview2/</A>\\n\\n"
+    "You may have it installed on another user account, but it is not available for this one.\\n")
+DOWNLOAD_PAGE = "https://developer.microsoft.com/en-us/microsoft-edge/webview2/"
+SETUP_FAILURE = "error encountered during setup hook"
+NO_RUNTIME = "no Microsoft Edge WebView2 runtime is available"
+
+
+class Wine:
+    def __init__(self, root):
+        self.root = root
+        self.browser_log = root / "opened.log"
+        self.env = {k: v for k, v in os.environ.items() if not k.startswith("WINE")}
+        self.env.update(WINEPREFIX=str(root / "prefix"), WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=")
+        self.xvfb = None
+        self.processes = []
+
+    def start_display(self):
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "3000x2000x24", "-nolisten", "tcp"],
+            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as pipe:
+            number = pipe.readline().strip()
+        assert number, "Xvfb did not start"
+        self.env["DISPLAY"] = f":{number}"
+
+    def run(self, *args, timeout=120, check=True):
+        return subprocess.run(["wine", *map(str, args)], env=self.env, capture_output=True,
+                              text=True, timeout=timeout, check=check)
+
+    def start(self, exe):
+        process = subprocess.Popen(["wine", str(exe)], env=self.env, cwd=exe.parent,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.processes.append(process)
+        return process
+
+    def set_registry(self, key, name, kind, value):
+        self.run("reg", "add", key, "/v", name, "/t", kind, "/d", value, "/f")
+        # Settings such as the DPI are read when the prefix's processes start.
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=60)
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True,
+                              text=True, timeout=30)
+
+    def wait_window(self, name, timeout=60):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = self.xdotool("search", "--name", name).stdout.split()
+            if found:
+                return found[0]
+            time.sleep(0.25)
+        pytest.fail(f"no window named {name!r} within {timeout} s")
+
+    def key(self, window, key):
+        self.xdotool("key", "--window", window, key)
+
+    def close(self):
+        for process in self.processes:
+            if process.poll() is None:
+                process.kill()
+        subprocess.run(["wineserver", "-k"], env=self.env, timeout=60)
+        if self.xvfb is not None:
+            self.xvfb.terminate()
+            self.xvfb.wait(timeout=10)
+
+
+@pytest.fixture(scope="module")
+def wine(tmp_path_factory):
+    root = tmp_path_factory.mktemp("wine")
+    session = Wine(root)
+    try:
+        session.start_display()
+        subprocess.run(["wineboot", "-i"], env=session.env, capture_output=True, timeout=300,
+                       check=True)
+        recorder = root / "browser.sh"
+        recorder.write_text(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{session.browser_log}"\n')
+        recorder.chmod(0o755)
+        session.set_registry(r"HKCU\Software\Wine\WineBrowser", "Browsers", "REG_SZ",
+                             str(recorder))
+        yield session
+    finally:
+        session.close()
+
+
+def env_path(name):
+    value = os.environ.get(name)
+    if not value:
+        pytest.fail(f"{name} is not set: run these tests through ctest")
+    return Path(value)
+
+
+def install(tmp_path, *files):
+    """Copies the files into a folder of their own, as an installation would lay them out."""
+    folder = tmp_path / "app"
+    folder.mkdir(exist_ok=True)
+    for file in files:
+        shutil.copy(file, folder / file.name)
+    return folder / files[0].name
+
+
+def without_icon_group(source, target):
+    """A copy of the executable whose icon group is no longer number 32512."""
+    pe = pefile.PE(str(source))
+    groups = [kind for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries if kind.id == 14]
+    (entry,) = [e for kind in groups for e in kind.directory.entries if e.id == 32512]
+    entry.struct.Name = 32513
+    pe.write(str(target))
+    pe.close()
+    return target
+
+
+def read_dialog(wine, title):
+    lines = wine.run(env_path("VORNAK_READ_DIALOG"), title).stdout.splitlines()
+    return [tuple(line.split("\t", 1)) for line in lines]
+
+
+def finish(process, timeout=60):
+    _, stderr = process.communicate(timeout=timeout)
+    return process.returncode, stderr
+
+
+@pytest.mark.parametrize("dismiss", ["Return", "alt+F4"])
+def test_no_runtime_shows_the_dialog_then_exits_101(wine, tmp_path, dismiss):
+    exe = install(tmp_path, env_path("VORNAK_EXE"))  # no WebView2Loader.dll beside it
+    process = wine.start(exe)
+    window = wine.wait_window("^Error$")
+    controls = read_dialog(wine, "Error")
+    assert ("SysLink", DIALOG_TEXT) in controls
+    assert [text for kind, text in controls if kind == "Button"] == ["OK"]
+    assert process.poll() is None, "the dialog must wait for the user"
+
+    wine.key(window, dismiss)
+    code, stderr = finish(process)
+    assert code == 101
+    assert SETUP_FAILURE in stderr and NO_RUNTIME in stderr
+
+
+def test_dialog_link_opens_in_the_default_browser_and_the_dialog_stays(wine, tmp_path):
+    wine.browser_log.unlink(missing_ok=True)
+    process = wine.start(install(tmp_path, env_path("VORNAK_EXE")))
+    window = wine.wait_window("^Error$")
+    wine.key(window, "Tab")  # from the OK button to the link
+    wine.key(window, "Return")
+    deadline = time.monotonic() + 30
+    while not wine.browser_log.exists() and time.monotonic() < deadline:
+        time.sleep(0.25)
+    assert wine.browser_log.read_text().split() == [DOWNLOAD_PAGE]
+    assert process.poll() is None
+    assert wine.xdotool("search", "--name", "^Error$").stdout.split() == [window]
+
+    wine.key(window, "alt+F4")
+    code, _ = finish(process)
+    assert code == 101
+
+
+def test_runtime_found_ends_with_a_clear_error(wine, tmp_path):
+    exe = install(tmp_path, env_path("VORNAK_EXE"), env_path("VORNAK_FAKE_LOADER"))
+    code, stderr = finish(wine.start(exe))
+    assert code == 101
+    assert SETUP_FAILURE in stderr
+    assert "WebView2 runtime 120.0.2210.91 found" in stderr
+    assert "no WebView2 engine binding" in stderr
+
+
+def test_default_window_icon_is_the_32_pixel_image(wine, tmp_path, source_dir):
+    out = tmp_path / "icon.rgba"
+    result = wine.run(env_path("VORNAK_PROBE"), "icon", out)
+    assert result.stdout.split() == ["32", "32"]
+    rgba = out.read_bytes()
+    assert all(rgba[i] == 255 for i in range(3, len(rgba), 4))
+    entry3 = ico_entries((source_dir / "icons" / "icon.ico").read_bytes())[2][6]
+    assert decode_png(entry3) == (32, 32, rgba)
+
+
+def test_without_icon_group_the_icon_is_absent_and_start_up_goes_on(wine, tmp_path):
+    probe = without_icon_group(env_path("VORNAK_PROBE"), tmp_path / "probe.exe")
+    result = wine.run(probe, "icon", tmp_path / "icon.rgba", check=False)
+    assert (result.returncode, result.stdout.strip()) == (3, "absent")
+
+    folder = tmp_path / "app"
+    folder.mkdir()
+    exe = without_icon_group(env_path("VORNAK_EXE"), folder / "vornak-pro-desktop.exe")
+    process = wine.start(exe)
+    window = wine.wait_window("^Error$")  # start-up went past the context to the web view
+    wine.key(window, "Return")
+    code, _ = finish(process)
+    assert code == 101
+
+
+def test_context_thread_reserves_8_mib_and_is_named(wine):
+    result = wine.run(env_path("VORNAK_PROBE"), "thread")
+    assert result.stdout.split() == [f"reserved={8 * 1024 * 1024}", "name=probe-context"]
+
+
+def window_geometry(wine):
+    process = subprocess.Popen(["wine", str(env_path("VORNAK_PROBE")), "window"], env=wine.env,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    wine.processes.append(process)
+    line = process.stdout.readline()
+    line, title = line.rstrip("\n").split(" title=", 1)
+    fields = dict(re.findall(r"(\w+)=(\S+)", line))
+    window = wine.wait_window("^Probe ventana")
+    wine.key(window, "alt+F4")
+    process.wait(timeout=60)
+    size = lambda text: tuple(int(v) for v in text.split("x"))
+    fields = {k: size(v) if "x" in v else v for k, v in fields.items()}
+    return process.returncode, fields | {"title": title}
+
+
+@pytest.mark.parametrize("dpi", [96, 192])
+def test_main_window_size_in_logical_pixels_and_close_exits_0(wine, dpi):
+    wine.set_registry(r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", str(dpi))
+    try:
+        code, fields = window_geometry(wine)
+    finally:
+        wine.set_registry(r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", "96")
+    scale = dpi / 96
+    client, frame = fields["client"], fields["frame"]
+    assert client == (round(1320 * scale), round(860 * scale))
+    border = (frame[0] - client[0], frame[1] - client[1])
+    assert fields["min_track"] == (round(1040 * scale) + border[0], round(680 * scale) + border[1])
+    assert fields["title"] == "Probe ventana \u00f1"  # crossed the boundary as UTF-16
+    assert fields["icon"] == "1"
+    assert code == 0
