@@ -59,10 +59,17 @@ class Program:
         self.window = found.stdout.split()[0]
 
     def screenshot(self, name):
+        """Saves the window's picture as NAME (a PNG) and returns its rows of RGBA pixels."""
         path = ARTIFACTS / name
         subprocess.run(["import", "-window", self.window, f"PNG32:{path}"], env=self.env, check=True,
                        timeout=30)
-        return path
+        size = subprocess.run(["identify", "-format", "%w %h", str(path)], check=True,
+                              capture_output=True, text=True, timeout=30).stdout
+        width, height = (int(v) for v in size.split())
+        raw = subprocess.run(["convert", str(path), "-depth", "8", "rgba:-"], check=True,
+                             capture_output=True, timeout=30).stdout
+        return [[tuple(raw[(y * width + x) * 4:(y * width + x) * 4 + 4]) for x in range(width)]
+                for y in range(height)]
 
     def stop(self):
         if self.process.poll() is None:
@@ -107,9 +114,10 @@ def test_splash_page_in_a_window(display):
     program = Program(display)
     try:
         deadline = time.monotonic() + 30
-        while True:  # until the page has painted: the top edge turns dark blue
-            rows = decode_rgba(program.screenshot("splash.png").read_bytes())
-            if close(rows[0][WIDTH // 2], hex_colour("#0b1b2b"), 6) or time.monotonic() > deadline:
+        while True:  # until the page and its image have painted
+            rows = program.screenshot("splash.png")
+            painted = close(rows[0][WIDTH // 2], hex_colour("#0b1b2b"), 6)
+            if (painted and len(bright_boxes(rows)) >= 2) or time.monotonic() > deadline:
                 break
             time.sleep(0.5)
     finally:
@@ -202,7 +210,7 @@ def test_remote_pages_can_neither_embed_nor_open_the_local_origin(display):
         while "still on the remote page" not in Recorder.reports and time.monotonic() < deadline:
             time.sleep(0.2)
         time.sleep(0.5)
-        shot = decode_rgba(program.screenshot("remote.png").read_bytes())
+        shot = program.screenshot("remote.png")
     finally:
         err = program.stop()
         server.shutdown()
