@@ -53,9 +53,13 @@ class Program:
         self.process = subprocess.Popen([PROGRAM, *args], env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.PIPE)
         self.env = env
-        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", TITLE],
-                               env=env, capture_output=True, text=True, timeout=30)
-        assert found.returncode == 0, self.stop()
+        try:
+            found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                    TITLE], env=env, capture_output=True, text=True, timeout=30)
+        except subprocess.TimeoutExpired:
+            found = None
+        if found is None or found.returncode != 0:
+            raise AssertionError("no window appeared: " + self.stop())
         self.window = found.stdout.split()[0]
 
     def screenshot(self, name):
