@@ -6,15 +6,19 @@
 //   probe thread      runs a job on an 8 MiB context thread; prints its reserved stack and name
 //   probe window      opens a window like the main one; prints its geometry, runs the loop and
 //                     exits with the loop's code when the window is closed
+//   probe host URL    parses the URL (domain to ASCII the Windows way); prints its host
+//   probe open URL    hands the parsed URL to the opener; prints "opened" or the error
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/platform.hpp"
 #include "platform/windows/dpi.hpp"
 #include "platform/windows/event_loop.hpp"
 #include "platform/windows/main_window.hpp"
 #include "platform/windows/text.hpp"
+#include "shell/opener.hpp"
+#include "url/url.hpp"
 
 namespace {
 
@@ -99,12 +103,34 @@ int probe_window() {
   return (*loop)->run(std::move(callbacks));
 }
 
+int probe_host(const std::string& text) {
+  const auto parsed = url::parse(text);
+  if (!parsed) {
+    std::printf("error: %s\n", std::string(parsed.error().description()).c_str());
+    return 1;
+  }
+  std::printf("%s\n", std::string(parsed->host().value_or("(none)")).c_str());
+  return 0;
+}
+
+int probe_open(const std::string& text) {
+  const auto parsed = url::parse(text);
+  if (!parsed) return 1;
+  const auto opened = shell::opener::open_url(*parsed);
+  std::printf("%s\n", opened ? "opened" : opened.error().message().c_str());
+  return opened ? 0 : 1;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc >= 3 && std::strcmp(argv[1], "icon") == 0) return probe_icon(argv[2]);
-  if (argc >= 2 && std::strcmp(argv[1], "thread") == 0) return probe_thread();
-  if (argc >= 2 && std::strcmp(argv[1], "window") == 0) return probe_window();
-  std::fputs("usage: probe icon FILE | thread | window\n", stderr);
+int wmain(int argc, wchar_t** wide_argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(win32::to_utf8(wide_argv[i]));
+  if (args.size() >= 2 && args[0] == "icon") return probe_icon(args[1].c_str());
+  if (args.size() >= 1 && args[0] == "thread") return probe_thread();
+  if (args.size() >= 1 && args[0] == "window") return probe_window();
+  if (args.size() >= 2 && args[0] == "host") return probe_host(args[1]);
+  if (args.size() >= 2 && args[0] == "open") return probe_open(args[1]);
+  std::fputs("usage: probe icon FILE | thread | window | host URL | open URL\n", stderr);
   return 2;
 }

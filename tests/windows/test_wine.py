@@ -102,8 +102,9 @@ def wine(tmp_path_factory):
         recorder = root / "browser.sh"
         recorder.write_text(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{session.browser_log}"\n')
         recorder.chmod(0o755)
-        session.set_registry(r"HKCU\Software\Wine\WineBrowser", "Browsers", "REG_SZ",
-                             str(recorder))
+        for handlers in ("Browsers", "Mailers"):
+            session.set_registry(r"HKCU\Software\Wine\WineBrowser", handlers, "REG_SZ",
+                                 str(recorder))
         yield session
     finally:
         session.close()
@@ -249,3 +250,38 @@ def test_main_window_size_in_logical_pixels_and_close_exits_0(wine, dpi):
     assert fields["title"] == "Probe ventana \u00f1"  # crossed the boundary as UTF-16
     assert fields["icon"] == "1"
     assert code == 0
+
+
+# Hosts as the Linux build's parser gives them. Wine has no icu.dll, so this runs the
+# IdnToAscii fallback; the two agree on these names.
+@pytest.mark.parametrize("address, host", [
+    ("https://EXAMPLE.com:8080/a", "example.com"),
+    ("https://m\u00fcnchen.example/", "xn--mnchen-3ya.example"),
+    ("https://\u0444\u043e\u0442\u043e.\u0440\u0444/", "xn--n1aalg.xn--p1ai"),
+])
+def test_international_hosts_become_ascii(wine, address, host):
+    assert wine.run(env_path("VORNAK_PROBE"), "host", address).stdout.strip() == host
+
+
+def opened_by_default_handler(wine, address):
+    """(the probe's report, what reached the default handler) for the opener."""
+    wine.browser_log.unlink(missing_ok=True)
+    report = wine.run(env_path("VORNAK_PROBE"), "open", address, check=False).stdout.strip()
+    subprocess.run(["wineserver", "-w"], env=wine.env, timeout=60)  # the handler has run
+    opened = wine.browser_log.read_text().split() if wine.browser_log.exists() else []
+    return report, opened
+
+
+@pytest.mark.parametrize("address, handed_over", [
+    ("https://Example.COM/a b?q=1#f", "https://example.com/a%20b?q=1#f"),  # the parser's href
+    ("mailto:someone@example.com", "mailto:someone@example.com"),
+])
+def test_opener_hands_the_href_to_the_default_handler(wine, address, handed_over):
+    assert opened_by_default_handler(wine, address) == ("opened", [handed_over])
+
+
+@pytest.mark.parametrize("address", ["file:///C:/windows/system32/calc.exe", "vbscript:msgbox(1)"])
+def test_opener_refuses_other_schemes_before_the_system(wine, address):
+    report, opened = opened_by_default_handler(wine, address)
+    assert "only http, https, mailto and tel" in report
+    assert opened == []
