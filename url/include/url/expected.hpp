@@ -40,9 +40,9 @@ class unexpected {
  public:
   constexpr explicit unexpected(const E& e) : error_(e) {}
   constexpr explicit unexpected(E&& e) : error_(std::move(e)) {}
-  constexpr const E& error() const& noexcept { return error_; }
-  constexpr E& error() & noexcept { return error_; }
-  constexpr E&& error() && noexcept { return std::move(error_); }
+  [[nodiscard]] constexpr const E& error() const& noexcept { return error_; }
+  [[nodiscard]] constexpr E& error() & noexcept { return error_; }
+  [[nodiscard]] constexpr E&& error() && noexcept { return std::move(error_); }
   template <class G>
   friend constexpr bool operator==(const unexpected& a, const unexpected<G>& b) {
     return a.error() == b.error();
@@ -64,8 +64,8 @@ template <class E>
 class bad_expected_access : public std::exception {
  public:
   explicit bad_expected_access(E e) : error_(std::move(e)) {}
-  const char* what() const noexcept override { return "bad access to url::expected"; }
-  const E& error() const& noexcept { return error_; }
+  [[nodiscard]] const char* what() const noexcept override { return "bad access to url::expected"; }
+  [[nodiscard]] const E& error() const& noexcept { return error_; }
 
  private:
   E error_;
