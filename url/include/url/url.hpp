@@ -53,7 +53,9 @@ class Url {
   // internationalised names), dotted-decimal IPv4, "[...]" IPv6, an opaque host, or "" for
   // an empty host. nullopt when the URL has no host (mailto:, data:, ...).
   [[nodiscard]] std::optional<std::string_view> host() const noexcept;
+  // nullopt when the URL gives none or gives its scheme's default (443 for https, ...).
   [[nodiscard]] std::optional<std::uint16_t> port() const noexcept;
+  // "/a/b" for hierarchical paths; the whole text after the colon for opaque ones.
   [[nodiscard]] std::string_view path() const noexcept;
   [[nodiscard]] std::optional<std::string_view> query() const noexcept;     // without '?'
   [[nodiscard]] std::optional<std::string_view> fragment() const noexcept;  // without '#'
