@@ -55,7 +55,8 @@ class Url {
   [[nodiscard]] std::optional<std::string_view> host() const noexcept;
   // nullopt when the URL gives none or gives its scheme's default (443 for https, ...).
   [[nodiscard]] std::optional<std::uint16_t> port() const noexcept;
-  // "/a/b" for hierarchical paths; the whole text after the colon for opaque ones.
+  // "/a/b" for hierarchical paths; for opaque ones the text after the colon, up to the
+  // query or fragment ("mailto:x@y.z" gives "x@y.z").
   [[nodiscard]] std::string_view path() const noexcept;
   [[nodiscard]] std::optional<std::string_view> query() const noexcept;     // without '?'
   [[nodiscard]] std::optional<std::string_view> fragment() const noexcept;  // without '#'
