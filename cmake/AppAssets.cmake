@@ -12,16 +12,24 @@ else()
   set(VORNAK_EMBEDDER_DEP embed-assets)
 endif()
 
-set(VORNAK_SPLASH_DIR ${PROJECT_SOURCE_DIR}/splash)
-file(GLOB_RECURSE VORNAK_SPLASH_FILES CONFIGURE_DEPENDS ${VORNAK_SPLASH_DIR}/*)
-set(VORNAK_ASSETS_OUT ${PROJECT_BINARY_DIR}/generated)
+# Generates OUT_DIR/NAME.hpp and OUT_DIR/NAME.cpp, the asset table of every file below DIR.
+# Runs again when a file is added, changed or removed: the file list is kept in a file that
+# changes only when the list does.
+function(vornak_embed_table name dir out_dir)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${dir}/*)
+  list(SORT files)
+  string(REPLACE ";" "\n" listing "${files}")
+  file(CONFIGURE OUTPUT ${out_dir}/${name}.files CONTENT "${listing}\n")
+  add_custom_command(
+    OUTPUT ${out_dir}/${name}.hpp ${out_dir}/${name}.cpp
+    COMMAND ${VORNAK_EMBEDDER} table ${dir} ${name} ${out_dir}
+    DEPENDS ${VORNAK_EMBEDDER_DEP} ${files} ${out_dir}/${name}.files
+    COMMENT "Compressing ${dir} into the asset table ${name}"
+    VERBATIM)
+endfunction()
 
-add_custom_command(
-  OUTPUT ${VORNAK_ASSETS_OUT}/app_assets.hpp ${VORNAK_ASSETS_OUT}/app_assets.cpp
-  COMMAND ${VORNAK_EMBEDDER} table ${VORNAK_SPLASH_DIR} app_assets ${VORNAK_ASSETS_OUT}
-  DEPENDS ${VORNAK_EMBEDDER_DEP} ${VORNAK_SPLASH_FILES}
-  COMMENT "Compressing the frontend folder into the asset table"
-  VERBATIM)
+set(VORNAK_ASSETS_OUT ${PROJECT_BINARY_DIR}/generated)
+vornak_embed_table(app_assets ${PROJECT_SOURCE_DIR}/splash ${VORNAK_ASSETS_OUT})
 
 # An object library, so that its symbols always reach the executable: the Linux backend
 # looks the window artwork up by a weak reference, which would not pull it from an archive.
