@@ -263,11 +263,14 @@ def test_international_hosts_become_ascii(wine, address, host):
     assert wine.run(env_path("VORNAK_PROBE"), "host", address).stdout.strip() == host
 
 
-def opened_by_default_handler(wine, address):
-    """(the probe's report, what reached the default handler) for the opener."""
+def opened_by_default_handler(wine, address, wait):
+    """(the probe's report, what reached the default handler) for the opener; `wait` seconds
+    at most for the handler, which Wine starts asynchronously."""
     wine.browser_log.unlink(missing_ok=True)
     report = wine.run(env_path("VORNAK_PROBE"), "open", address, check=False).stdout.strip()
-    subprocess.run(["wineserver", "-w"], env=wine.env, timeout=60)  # the handler has run
+    deadline = time.monotonic() + wait
+    while not wine.browser_log.exists() and time.monotonic() < deadline:
+        time.sleep(0.25)
     opened = wine.browser_log.read_text().split() if wine.browser_log.exists() else []
     return report, opened
 
@@ -277,11 +280,11 @@ def opened_by_default_handler(wine, address):
     ("mailto:someone@example.com", "mailto:someone@example.com"),
 ])
 def test_opener_hands_the_href_to_the_default_handler(wine, address, handed_over):
-    assert opened_by_default_handler(wine, address) == ("opened", [handed_over])
+    assert opened_by_default_handler(wine, address, wait=30) == ("opened", [handed_over])
 
 
 @pytest.mark.parametrize("address", ["file:///C:/windows/system32/calc.exe", "vbscript:msgbox(1)"])
 def test_opener_refuses_other_schemes_before_the_system(wine, address):
-    report, opened = opened_by_default_handler(wine, address)
+    report, opened = opened_by_default_handler(wine, address, wait=2)
     assert "only http, https, mailto and tel" in report
     assert opened == []

@@ -6,6 +6,7 @@
 #include "../platform.hpp"
 #include "dpi.hpp"
 #include "event_loop.hpp"
+#include "executable.hpp"
 #include "main_window.hpp"
 #include "text.hpp"
 #include "webview.hpp"
@@ -19,13 +20,8 @@ namespace {
 // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER, resolved against the executable's folder.
 Result<void> point_web_engine_at_fixed_runtime(const WebviewInstallMode& mode) {
   if (mode.kind != WebviewInstallKind::FixedRuntime) return {};
-  std::wstring module(32768, L'\0');
-  const DWORD length =
-      GetModuleFileNameW(nullptr, module.data(), static_cast<DWORD>(module.size()));
-  if (length == 0 || length >= module.size()) return {};  // executable unknown: set nothing
-  module.resize(length);
-  const std::filesystem::path folder = std::filesystem::path(module).parent_path();
-  if (folder.empty()) return {};
+  const std::filesystem::path folder = win32::executable_folder();
+  if (folder.empty()) return {};  // executable unknown: set nothing
   const std::wstring runtime = (folder / mode.fixed_runtime_path).wstring();
   if (!SetEnvironmentVariableW(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", runtime.c_str())) {
     return fail("cannot set WEBVIEW2_BROWSER_EXECUTABLE_FOLDER: " +
