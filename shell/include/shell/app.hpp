@@ -32,6 +32,9 @@ class App {
   // Ends the event loop; the process then exits with `code`.
   void exit(int code);
 
+  // Installs the backend, made from context() (shell-internal; once, before anything runs).
+  void set_backend(std::unique_ptr<platform::Backend> backend) noexcept;
+
   // The backend that owns the event loop and the windows (shell-internal).
   [[nodiscard]] platform::Backend& backend() noexcept { return *backend_; }
 

@@ -77,9 +77,12 @@ Result<void> create_configured_windows(App& app) {
 }  // namespace
 
 Error Builder::run(Context context) && {
-  auto backend = platform::make_backend(context);
+  // The backend keeps referring to the context it is made from: make it from the one the
+  // application owns, not from this soon moved-from argument.
+  App app(std::move(context), nullptr);
+  auto backend = platform::make_backend(app.context());
   if (!backend) return backend.error();
-  App app(std::move(context), std::move(*backend));
+  app.set_backend(std::move(*backend));
 
   for (const auto& service : state_->services) {
     if (auto initialized = service->initialize(app); !initialized) return initialized.error();

@@ -6,16 +6,16 @@
 
 namespace shell::core {
 
-// The page command it sends, and the bridge function it sends it through.
+// The page command it sends through the page bridge (window.shellBridge.call).
 inline constexpr std::string_view kOpenUrlCommand = "opener:open-url";
 
 inline constexpr std::string_view kLinkClickScript = R"JS((() => {
   'use strict';
   const handedOver = ['http:', 'https:', 'mailto:', 'tel:'];
   const send = (command, args) => {
-    const bridge = window.__shell;
-    if (bridge && typeof bridge.invoke === 'function') {
-      Promise.resolve(bridge.invoke(command, args)).catch(() => {});
+    const bridge = window.shellBridge;
+    if (bridge && typeof bridge.call === 'function') {
+      Promise.resolve(bridge.call(command, args)).catch(() => {});
     }
   };
   window.addEventListener('click', (event) => {
