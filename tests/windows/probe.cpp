@@ -3,7 +3,8 @@
 //
 //   probe icon FILE   writes "WIDTH HEIGHT" and the default window icon's RGBA bytes to FILE,
 //                     or prints "absent" (exit code 3)
-//   probe thread      runs a job on an 8 MiB context thread; prints its reserved stack and name
+//   probe thread [BYTES]  runs a job on a context thread reserving BYTES (8 MiB by default);
+//                     prints its reserved stack and name, or "failed: " and the error
 //   probe window      opens a window like the main one; prints its geometry, runs the loop and
 //                     exits with the loop's code when the window is closed
 //   probe host URL    parses the URL (domain to ASCII the Windows way); prints its host
@@ -41,10 +42,10 @@ int probe_icon(const char* path) {
 
 using GetThreadDescriptionFn = HRESULT WINAPI(HANDLE, PWSTR*);
 
-int probe_thread() {
+int probe_thread(std::size_t reserve) {
   ULONG_PTR low = 0, high = 0;
   std::wstring name;
-  auto ran = platform::run_on_thread("probe-context", 8 * 1024 * 1024, [&] {
+  auto ran = platform::run_on_thread("probe-context", reserve, [&] {
     GetCurrentThreadStackLimits(&low, &high);
     if (auto* describe = win32::system_function<GetThreadDescriptionFn>(L"kernel32.dll",
                                                                         "GetThreadDescription")) {
@@ -127,7 +128,9 @@ int wmain(int argc, wchar_t** wide_argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(win32::to_utf8(wide_argv[i]));
   if (args.size() >= 2 && args[0] == "icon") return probe_icon(args[1].c_str());
-  if (args.size() >= 1 && args[0] == "thread") return probe_thread();
+  if (args.size() >= 1 && args[0] == "thread") {
+    return probe_thread(args.size() >= 2 ? std::stoull(args[1]) : 8 * 1024 * 1024);
+  }
   if (args.size() >= 1 && args[0] == "window") return probe_window();
   if (args.size() >= 2 && args[0] == "host") return probe_host(args[1]);
   if (args.size() >= 2 && args[0] == "open") return probe_open(args[1]);

@@ -220,6 +220,13 @@ def test_context_thread_reserves_8_mib_and_is_named(wine):
     assert result.stdout.split() == [f"reserved={8 * 1024 * 1024}", "name=probe-context"]
 
 
+def test_context_thread_failure_reports_the_systems_description(wine):
+    # No system can reserve 4 EiB of stack: CreateThread fails.
+    result = wine.run(env_path("VORNAK_PROBE"), "thread", str(1 << 62), check=False)
+    assert result.returncode == 1
+    assert re.fullmatch(r"failed: \S.* \(os error [1-9][0-9]*\)", result.stdout.strip())
+
+
 def window_geometry(wine):
     process = subprocess.Popen(["wine", str(env_path("VORNAK_PROBE")), "window"], env=wine.env,
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
