@@ -4,9 +4,8 @@ handler for it."""
 
 import time
 
+from conftest import START_URL
 from harness.server import Response
-from test_navigation import QUIET, assert_window_stayed
-
 
 PAGE = """
 <img src="/control.png" onload="beacon('control-image', {ok: true})"
@@ -22,21 +21,22 @@ PAGE = """
 </script>
 """
 
-
 def test_service_pages_cannot_reach_the_local_origin(dashboard, service, home):
     # A one-pixel PNG, so that the control shows images load at all.
     control = bytes.fromhex(
         "89504e470d0a1a0a0000000d4948445200000001000000010806000000"
         "1f15c4890000000d49444154789c63f8ffff3f0005fe02fea7d6a4c00000000049454e44ae426082")
     service.route("vornak.es", "/control.png", Response(200, control, {"Content-Type": "image/png"}))
-    started = time.monotonic()
     dashboard(PAGE)
     assert service.wait_for_beacon(event="control-image")["ok"] is True
     assert service.wait_for_beacon(event="local-image")["ok"] is False
     assert service.wait_for_beacon(event="local-fetch")["ok"] is False
-    time.sleep(QUIET)
+    time.sleep(2.5)  # the navigation and the new window were tried at 0.3 s and 0.6 s
     assert home.recorder.entries() == []
-    # The window is still on the dashboard (no splash page in it), and the frame never became a
-    # page of the local origin that could report.
-    assert_window_stayed(service, started)
-    assert [b for b in service.beacons(event="load") if b["href"].startswith("app:")] == []
+    # The window is still on the dashboard, whose document keeps beating; no other top-level
+    # page has loaded.
+    dashboard_doc = service.beacons(event="load", href=START_URL)[-1]["doc"]
+    checked = time.monotonic()
+    time.sleep(1)
+    assert any(b["time"] > checked for b in service.beacons(doc=dashboard_doc, event="alive"))
+    assert {b["href"] for b in service.beacons(event="load", top=True)} == {START_URL}

@@ -75,7 +75,7 @@ class RunningApp:
             if self.process.poll() is not None:
                 raise AssertionError(f"the application ended with {self.process.returncode}: "
                                      f"{self.stderr()}")
-            found = _run(["xdotool", "search", "--onlyvisible", "--pid", str(self.pid),
+            found = _run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.pid),
                           "--name", f"^{TITLE}$"], self.env, check=False)
             ids = found.stdout.split()
             if ids:
@@ -85,9 +85,10 @@ class RunningApp:
         raise AssertionError("the main window never appeared")
 
     def windows(self):
-        found = _run(["xdotool", "search", "--onlyvisible", "--pid", str(self.pid), "--name", ""],
-                     self.env, check=False)
-        return found.stdout.split()
+        """The top-level windows of this process that the window manager manages."""
+        listing = _run(["wmctrl", "-l", "-p"], self.env, check=False).stdout
+        return [line.split()[0] for line in listing.splitlines()
+                if len(line.split()) > 2 and line.split()[2] == str(self.pid)]
 
     def title(self):
         return _run(["xdotool", "getwindowname", self.window()], self.env).stdout.rstrip("\n")

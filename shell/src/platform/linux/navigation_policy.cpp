@@ -42,13 +42,6 @@ gboolean on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decisio
   return FALSE;
 }
 
-bool engine_cannot_load(const GError* error) {
-  return (error->domain == WEBKIT_POLICY_ERROR &&
-          error->code == WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI) ||
-         (error->domain == WEBKIT_NETWORK_ERROR &&
-          error->code == WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL);
-}
-
 gboolean on_load_failed(WebKitWebView* /*view*/, WebKitLoadEvent /*event*/, const char* uri,
                         GError* error, gpointer self) noexcept {
   const auto& window = *static_cast<const LinuxWindow*>(self);
@@ -57,12 +50,20 @@ gboolean on_load_failed(WebKitWebView* /*view*/, WebKitLoadEvent /*event*/, cons
     // Our own cancellation: the view stays on its page, with no error page.
     return TRUE;
   }
-  if (engine_cannot_load(error)) {
-    // The hook decides where the address goes; either way there is nothing to show here.
-    ask_hook(window, uri);
-    return TRUE;
+  if (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED) {
+    return FALSE;  // replaced by another navigation or stopped: nothing to decide
   }
-  return FALSE;
+  // The load ended before any response: a scheme the engine cannot load (mailto:, custom
+  // schemes), a host that does not resolve or answer. The hook still decides where the
+  // address belongs; a refused one leaves the view on its page without an error page.
+  return ask_hook(window, uri) ? FALSE : TRUE;
+}
+
+gboolean on_load_failed_with_tls_errors(WebKitWebView* /*view*/, const char* uri,
+                                        GTlsCertificate* /*certificate*/,
+                                        GTlsCertificateFlags /*errors*/, gpointer self) noexcept {
+  const auto& window = *static_cast<const LinuxWindow*>(self);
+  return ask_hook(window, uri) ? FALSE : TRUE;
 }
 
 // Requests to open a new window (window.open, target="_blank") create nothing.
@@ -76,6 +77,8 @@ GtkWidget* on_create(WebKitWebView* /*view*/, WebKitNavigationAction* /*action*/
 void install_navigation_policy(WebKitWebView* view, LinuxWindow& window) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(&on_decide_policy), &window);
   g_signal_connect(view, "load-failed", G_CALLBACK(&on_load_failed), &window);
+  g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(&on_load_failed_with_tls_errors),
+                   &window);
   g_signal_connect(view, "create", G_CALLBACK(&on_create), &window);
 }
 

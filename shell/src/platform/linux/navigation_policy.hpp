@@ -4,8 +4,10 @@
 // told from the main frame's. So the hook is asked where the engine knows the frame:
 //   - the response decision of the main frame's main resource (every http(s), data: and blob:
 //     top-level load, after any redirects): a refused target is ignored, and the view stays;
-//   - "load-failed" of the main frame for a target the engine cannot load itself (mailto:,
-//     tel:, custom schemes): a refused target is dropped without an error page.
+//   - "load-failed" (and "load-failed-with-tls-errors") of the main frame, for a load that ended
+//     before any response: a target the engine cannot load itself (mailto:, tel:, custom
+//     schemes) or a host that does not resolve or answer. A refused target leaves the view on
+//     its page without an error page.
 // Navigation actions themselves all go ahead, so iframes load without ever reaching the hook.
 // The cost: a refused top-level http(s) request has been sent, and its response headers
 // received, before it is cancelled.

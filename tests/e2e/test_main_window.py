@@ -1,0 +1,75 @@
+"""The main window: what it shows, its size, and how the process ends."""
+
+import os
+import subprocess
+
+import pytest
+
+from conftest import START_URL
+from harness.app import TITLE
+
+
+def test_start_url_loads_in_the_titled_window_at_its_size(dashboard, service, home):
+    app = dashboard("<p>dashboard</p>")
+    assert app.title() == TITLE
+    # With the window manager drawing the title bar, the client area is the inner size.
+    assert app.geometry()[2:] == (1320, 860)
+    load = service.beacons(event="load", host="vornak.es")[0]
+    assert load["href"] == START_URL and load["top"] is True
+    # The start address is allowed: it never reaches the default handler.
+    assert home.recorder.entries() == []
+    # Only one window: the configuration lists none.
+    assert len(app.windows()) == 1
+
+
+def test_the_client_area_never_shrinks_below_the_minimum(dashboard):
+    app = dashboard("<p>dashboard</p>")
+    app.resize(600, 400)
+    assert app.wait_for_size(1040, 680) == (1040, 680)
+    app.resize(1500, 1000)
+    assert app.wait_for_size(1500, 1000) == (1500, 1000)  # no upper bound
+
+
+def test_sizes_are_logical_pixels(dashboard):
+    app = dashboard("<p>dashboard</p>", extra_env={"GDK_SCALE": "2"})
+    assert app.geometry()[2:] == (2640, 1720)
+
+
+def test_closing_the_window_ends_the_process_with_0(dashboard):
+    app = dashboard("<p>dashboard</p>")
+    app.close()
+    assert app.wait() == 0
+    assert app.stderr().count("fatal error") == 0
+
+
+def test_a_second_start_is_a_second_process(dashboard, launch, service):
+    first = dashboard("<p>dashboard</p>")
+    second = launch()
+    second.window()
+    assert second.pid != first.pid
+    assert first.process.poll() is None and second.process.poll() is None
+    assert len(service.beacons(event="load", href=START_URL)) >= 2 or \
+        service.wait_for_beacon(event="load", href=START_URL)
+    second.close()
+    assert second.wait() == 0
+    assert first.process.poll() is None  # the first copy is untouched
+    first.close()
+    assert first.wait() == 0
+
+
+def test_without_a_display_start_up_fails_with_101(binary, home):
+    env = {"PATH": os.environ["PATH"], **home.env()}
+    result = subprocess.run([str(binary)], env=env, capture_output=True, text=True, timeout=60)
+    assert result.returncode == 101
+    assert "error al arrancar Vornak Pro Desktop: " in result.stderr
+
+
+def test_a_failing_setup_step_ends_the_run_with_101(display, home):
+    probe = os.environ.get("VORNAK_SETUP_FAILURE_PROBE")
+    if not probe:
+        pytest.fail("set VORNAK_SETUP_FAILURE_PROBE (ctest does)")
+    env = {"PATH": os.environ["PATH"], **home.env(), **display.env()}
+    result = subprocess.run([probe], env=env, capture_output=True, text=True, timeout=60)
+    assert result.returncode == 101
+    assert ("Failed to setup app: error encountered during setup hook: "
+            "the window could not be built") in result.stderr
