@@ -9,6 +9,9 @@
 //                     exits with the loop's code when the window is closed
 //   probe host URL    parses the URL (domain to ASCII the Windows way); prints its host
 //   probe open URL    hands the parsed URL to the opener; prints "opened" or the error
+//   probe engine-folder fixed|download
+//                     makes the backend for a context with that WebView2 install mode (a fixed
+//                     runtime in the folder "runtime"); prints WEBVIEW2_BROWSER_EXECUTABLE_FOLDER
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -122,6 +125,24 @@ int probe_open(const std::string& text) {
   return opened ? 0 : 1;
 }
 
+int probe_engine_folder(const std::string& mode) {
+  shell::Context context;
+  if (mode == "fixed") {
+    context.config.bundle.windows.webview_install_mode = {shell::WebviewInstallKind::FixedRuntime,
+                                                          false, "runtime"};
+  }
+  const auto backend = platform::make_backend(context);
+  if (!backend) {
+    std::printf("failed: %s\n", backend.error().message().c_str());
+    return 1;
+  }
+  wchar_t folder[32768] = {};
+  const DWORD length =
+      GetEnvironmentVariableW(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", folder, 32768);
+  std::printf("%s\n", length > 0 ? win32::to_utf8(folder).c_str() : "(unset)");
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** wide_argv) {
@@ -134,6 +155,9 @@ int wmain(int argc, wchar_t** wide_argv) {
   if (args.size() >= 1 && args[0] == "window") return probe_window();
   if (args.size() >= 2 && args[0] == "host") return probe_host(args[1]);
   if (args.size() >= 2 && args[0] == "open") return probe_open(args[1]);
-  std::fputs("usage: probe icon FILE | thread | window | host URL | open URL\n", stderr);
+  if (args.size() >= 2 && args[0] == "engine-folder") return probe_engine_folder(args[1]);
+  std::fputs(
+      "usage: probe icon FILE | thread | window | host URL | open URL | engine-folder MODE\n",
+      stderr);
   return 2;
 }

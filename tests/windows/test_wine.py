@@ -295,3 +295,23 @@ def test_opener_refuses_other_schemes_before_the_system(wine, address):
     report, opened = opened_by_default_handler(wine, address, wait=2)
     assert "only http, https, mailto and tel" in report
     assert opened == []
+
+
+def windows_path(path):
+    return "Z:" + str(path).replace("/", "\\")  # Wine's drive for the Unix root
+
+
+@pytest.mark.parametrize("mode, preset, expected", [
+    ("fixed", None, lambda probe: windows_path(probe.parent / "runtime")),
+    ("download", None, lambda probe: "(unset)"),
+    ("download", "C:\\elsewhere", lambda probe: "C:\\elsewhere"),  # left untouched
+])
+def test_fixed_runtime_mode_points_the_engine_beside_the_executable(wine, mode, preset, expected):
+    probe = env_path("VORNAK_PROBE")
+    env = dict(wine.env)
+    env.pop("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", None)
+    if preset is not None:
+        env["WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"] = preset
+    result = subprocess.run(["wine", str(probe), "engine-folder", mode], env=env,
+                            capture_output=True, text=True, timeout=120, check=True)
+    assert result.stdout.strip() == expected(probe)
