@@ -81,8 +81,8 @@ def dashboard(service, launch):
     """Serves `body` as the dashboard, starts the application and waits until the dashboard
     has loaded in the window. Returns the running application."""
 
-    def open_with(body, extra_env=None, user_home=None):
-        service.route(*DASHBOARD, html(body, "dashboard"))
+    def open_with(body, extra_env=None, user_home=None, response=None):
+        service.route(*DASHBOARD, response or html(body, "dashboard"))
         app = launch(extra_env, user_home)
         app.window()
         service.wait_for_beacon(host="vornak.es", event="load", href=START_URL)

@@ -1,0 +1,87 @@
+"""The opener's link-click handling: clicks on links that ask for a new window have no effect
+at all; other clicks are left to the page and the navigation policy.
+
+The page's own click listener on window runs after the opener's (which is installed at
+document start), so it sees whether the opener took the click over (defaultPrevented).
+
+Alt and Meta clicks are not driven here: openbox keeps Alt+click for moving windows."""
+
+import time
+
+import pytest
+
+from harness.server import center_of, link
+
+SPY = ("<script>window.addEventListener('click', (e) => "
+       "beacon('click', {prevented: e.defaultPrevented}));</script>")
+QUIET = 2.5
+
+REFUSED = "https://refused.example/x"
+
+
+def clicks(service):
+    return [b["prevented"] for b in service.beacons(event="click")]
+
+
+CASES = [
+    # element, modifiers, mouse button, whether the opener takes the click over
+    pytest.param(link(0, REFUSED, target="_blank"), (), 1, True, id="blank-https"),
+    pytest.param(link(0, "https://app.vornak.es/x", target="_blank"), (), 1, True,
+                 id="blank-allowed-host"),
+    pytest.param(link(0, "mailto:a@vornak.es", target="_blank"), (), 1, True, id="blank-mailto"),
+    pytest.param(link(0, "http://refused.example/x", target="_blank"), (), 1, True, id="blank-http"),
+    pytest.param(link(0, REFUSED), ("ctrl",), 1, True, id="ctrl"),
+    pytest.param(link(0, REFUSED), ("shift",), 1, True, id="shift"),
+    pytest.param(link(0, "vornak-test://x", target="_blank"), (), 1, False, id="blank-custom-scheme"),
+    pytest.param(link(0, REFUSED, target="_blank", extra='onclick="event.preventDefault()"'), (), 1,
+                 True, id="already-prevented"),
+]
+
+
+@pytest.mark.parametrize("element,modifiers,button,taken_over", CASES)
+def test_clicks_that_ask_for_a_new_window_have_no_effect(
+        dashboard, service, home, element, modifiers, button, taken_over):
+    from test_navigation import assert_window_stayed
+    app = dashboard(element + SPY)
+    clicked = time.monotonic()
+    app.click(*center_of(0), button=button, modifiers=modifiers)
+    service.wait_for_beacon(event="click")
+    time.sleep(QUIET)
+    assert clicks(service) == [taken_over]
+    assert home.recorder.entries() == []
+    assert len(app.windows()) == 1
+    assert_window_stayed(service, clicked)
+
+
+def test_another_button_is_left_alone(dashboard, service, home):
+    from test_navigation import assert_window_stayed
+    app = dashboard(link(0, REFUSED) + SPY)
+    clicked = time.monotonic()
+    app.click(*center_of(0), button=2)
+    time.sleep(QUIET)
+    # Only the main button makes a click event; the middle one opens nothing either.
+    assert clicks(service) == []
+    assert home.recorder.entries() == []
+    assert len(app.windows()) == 1
+    assert_window_stayed(service, clicked)
+
+
+def test_a_plain_click_is_left_to_the_navigation_policy(dashboard, service, home):
+    app = dashboard(link(0, REFUSED) + SPY)
+    app.click(*center_of(0))
+    home.recorder.wait_for(REFUSED)
+    assert clicks(service) == [False]
+
+
+def test_window_open_opens_nothing(dashboard, service, home):
+    from test_navigation import assert_window_stayed
+    app = dashboard('<button id="t0" class="target" style="left:20px;top:20px" '
+                    'onclick="beacon(\'opened\', {got: String(window.open(\'https://app.vornak.es/x\'))})">'
+                    "t0</button>")
+    clicked = time.monotonic()
+    app.click(*center_of(0))
+    assert service.wait_for_beacon(event="opened")["got"] == "null"
+    time.sleep(1)
+    assert len(app.windows()) == 1
+    assert home.recorder.entries() == []
+    assert_window_stayed(service, clicked)
