@@ -29,6 +29,8 @@ void add_app_service(Dispatcher& d, ServiceState& s) {
   d.add("app", "supports-multiple-windows",
         [](const json&, const Caller&) -> Reply { return true; });
   d.add("app", "listen", [&s](const json& args, const Caller& c) -> Reply {
+    // Deliveries reach the page's top frame only, so listeners come from there.
+    if (!c.top_frame) return std::unexpected("event listeners can only be added by the top frame");
     return s.events.listen(c.webview_label, app_event(arg<std::string>(args, "event")));
   });
   d.add("app", "unlisten", [&s](const json& args, const Caller& c) -> Reply {
