@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "url/url.hpp"
 
@@ -216,6 +218,31 @@ TEST(Parse, LongInputsParseInFull) {
   const auto shortened = url::parse(deep);
   ASSERT_TRUE(shortened.has_value());
   EXPECT_EQ(shortened->path(), "/end");
+}
+
+// Parsing may happen on any thread; internationalised names share one ICU converter.
+TEST(Parse, ConcurrentParsesAgree) {
+  const std::string inputs[] = {
+      "https://b\xC3\xBC"
+      "cher.example/a",
+      "https://\xE4\xBE\x8B.example/", "https://example.com/x?y#z", "https://0x7f.1/"};
+  std::vector<std::string> expected;
+  for (const auto& input : inputs) expected.push_back(must_parse(input).href());
+  std::vector<int> mismatches(4, 0);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < mismatches.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 500; ++round) {
+        for (std::size_t i = 0; i < std::size(inputs); ++i) {
+          const auto parsed = url::parse(inputs[i]);
+          if (!parsed || parsed->href() != expected[i]) ++mismatches[t];
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+  EXPECT_EQ(expected[0], "https://xn--bcher-kva.example/a");
 }
 
 }  // namespace
