@@ -1,9 +1,10 @@
 # make run   installs what is missing, builds, and starts the application
 #            (with no display it starts a virtual one and prints where its screenshot is).
+# make demo  the same against the local stand-in for the service (root).
 # make test  installs what is missing, builds, and runs every test suite.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build build-asan build-windows run test test-unit test-asan clean
+.PHONY: all deps build build-asan build-windows run demo test test-unit test-asan clean
 
 all: build
 
@@ -26,6 +27,11 @@ build-windows: build
 
 run: build
 	scripts/run.sh build/default/src/vornak-pro-desktop
+
+# The application against the local stand-in for the service that the end-to-end tests use
+# (root: it runs in private mount and network namespaces).
+demo: build
+	tests/e2e/run-in-namespace.sh /usr/bin/python3 scripts/demo.py build/default/src/vornak-pro-desktop
 
 test: build build-asan build-windows
 	ctest --preset default -j $(JOBS)

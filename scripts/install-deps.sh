@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   # end-to-end tests
   xvfb xauth xdotool openbox wmctrl x11-utils imagemagick python3 python3-pytest openssl
+  iproute2 util-linux
   # Windows cross build and its tests
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 python3-pefile
 )

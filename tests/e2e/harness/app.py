@@ -55,8 +55,9 @@ class RunningApp:
         self.stdout_path = home.path / f"{log_name}.stdout"
         self.stderr_path = home.path / f"{log_name}.stderr"
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+            # A session of its own: a Ctrl-C meant for the test run or the demo does not reach it.
             self.process = subprocess.Popen([str(binary)], env=self.env, stdout=out, stderr=err,
-                                            stdin=subprocess.DEVNULL)
+                                            stdin=subprocess.DEVNULL, start_new_session=True)
         self._window = None
 
     @property

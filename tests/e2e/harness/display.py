@@ -11,7 +11,8 @@ class Display:
         self._xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
              "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
         os.close(write_end)
         number = b""
         with os.fdopen(read_end, "rb") as pipe:
@@ -32,7 +33,8 @@ class Display:
     def start_window_manager(self):
         environment = dict(os.environ, **self.env())
         self._wm = subprocess.Popen(["openbox", "--sm-disable"], env=environment,
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                    start_new_session=True)
         deadline = time.monotonic() + 15
         while time.monotonic() < deadline:
             probe = subprocess.run(["wmctrl", "-m"], env=environment, capture_output=True, text=True)
