@@ -121,7 +121,7 @@ def test_the_dashboard_is_refused_every_operation(dashboard, service, operations
     assert len(app.windows()) == 1
 
 
-def test_a_local_page_in_main_may_read_but_not_change(run_probe, service, operations):
+def test_a_local_page_in_main_may_read_but_not_change(run_probe, service, operations, display):
     process = run_probe("main", ops=",".join(operations), scenario="1")
     report = bridge_report(service)
     sweep = report["sweep"]
@@ -181,8 +181,12 @@ def test_a_local_page_in_main_may_read_but_not_change(run_probe, service, operat
 
     assert ok("toggle") is None
     assert s["maximisedAfter"]["value"] is not s["maximisedBefore"]["value"]
-    # The refused close and hide left the window alone.
+    # The refused close and hide left the window alone, and the popup menu is a native surface
+    # of its own next to the window.
     assert process.poll() is None
+    surfaces = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid)],
+                              env={**os.environ, **display.env()}, capture_output=True, text=True)
+    assert len(surfaces.stdout.split()) >= 2, surfaces
 
 
 def test_a_local_page_in_another_window_is_refused_everything(run_probe, service, operations):
