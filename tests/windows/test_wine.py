@@ -60,10 +60,11 @@ class Wine:
         self.processes.append(process)
         return process
 
-    def set_registry(self, key, name, kind, value):
+    def set_registry(self, key, name, kind, value, wait=True):
         self.run("reg", "add", key, "/v", name, "/t", kind, "/d", value, "/f")
-        # Settings such as the DPI are read when the prefix's processes start.
-        subprocess.run(["wineserver", "-w"], env=self.env, timeout=60)
+        if wait:
+            # Settings such as the DPI are read when the prefix's processes start.
+            subprocess.run(["wineserver", "-w"], env=self.env, timeout=60)
 
     def xdotool(self, *args):
         return subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True,
@@ -104,7 +105,7 @@ def wine(tmp_path_factory):
         recorder.chmod(0o755)
         for handlers in ("Browsers", "Mailers"):
             session.set_registry(r"HKCU\Software\Wine\WineBrowser", handlers, "REG_SZ",
-                                 str(recorder))
+                                 str(recorder), wait=handlers == "Mailers")
         yield session
     finally:
         session.close()
