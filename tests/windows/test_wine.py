@@ -266,6 +266,12 @@ def test_main_window_size_in_logical_pixels_and_close_exits_0(wine, dpi):
     ("https://EXAMPLE.com:8080/a", "example.com"),
     ("https://m\u00fcnchen.example/", "xn--mnchen-3ya.example"),
     ("https://\u0444\u043e\u0442\u043e.\u0440\u0444/", "xn--n1aalg.xn--p1ai"),
+    # What the URL Standard's options allow and IdnToAscii alone would refuse: empty labels,
+    # hyphens in places 3 and 4, labels longer than DNS allows; and the other full stops.
+    ("https://a..\u00fc.de/", "a..xn--tda.de"),
+    ("https://AB--c.\u00fc.de/", "ab--c.xn--tda.de"),
+    ("https://" + "a" * 70 + ".\u00fc.de/", "a" * 70 + ".xn--tda.de"),
+    ("https://\u00fc\u3002\u00fc\uff0ede/", "xn--tda.xn--tda.de"),
 ])
 def test_international_hosts_become_ascii(wine, address, host):
     assert wine.run(env_path("VORNAK_PROBE"), "host", address).stdout.strip() == host

@@ -10,9 +10,11 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "idna.hpp"
 
@@ -118,6 +120,33 @@ IdnToAsciiFn* idn_to_ascii() noexcept {
   return function;
 }
 
+// One label through IdnToAscii; nullopt when the system refuses it.
+std::optional<std::string> label_with_system_idn(IdnToAsciiFn* convert, std::wstring_view label) {
+  if (label.size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
+  const int size = static_cast<int>(label.size());
+  const int ascii_length = convert(0, label.data(), size, nullptr, 0);
+  if (ascii_length <= 0) return std::nullopt;
+  std::wstring ascii(static_cast<std::size_t>(ascii_length), L'\0');
+  if (convert(0, label.data(), size, ascii.data(), ascii_length) != ascii_length) {
+    return std::nullopt;
+  }
+  std::string out;
+  out.reserve(ascii.size());
+  for (wchar_t c : ascii) {
+    if (c > 0x7F) return std::nullopt;
+    out.push_back(static_cast<char>(c));
+  }
+  return out;
+}
+
+bool is_label_separator(wchar_t c) {
+  // The full stop and the three dots that UTS #46 maps to it.
+  return c == L'.' || c == L'\u3002' || c == L'\uFF0E' || c == L'\uFF61';
+}
+
+// IdnToAscii checks DNS lengths and empty labels over the whole name, which the URL Standard
+// switches off; so the name goes through label by label, and plain ASCII labels (other than
+// "xn--" ones, which must be validated) are only lower-cased, as UTS #46 maps them.
 std::optional<std::string> with_system_idn(std::string_view utf8) {
   IdnToAsciiFn* convert = idn_to_ascii();
   if (convert == nullptr || utf8.size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
@@ -128,17 +157,25 @@ std::optional<std::string> with_system_idn(std::string_view utf8) {
   std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
   MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), wide_length);
 
-  const int ascii_length = convert(0, wide.data(), wide_length, nullptr, 0);
-  if (ascii_length <= 0) return std::nullopt;
-  std::wstring ascii(static_cast<std::size_t>(ascii_length), L'\0');
-  if (convert(0, wide.data(), wide_length, ascii.data(), ascii_length) != ascii_length) {
-    return std::nullopt;
-  }
   std::string out;
-  out.reserve(ascii.size());
-  for (wchar_t c : ascii) {
-    if (c > 0x7F) return std::nullopt;
-    out.push_back(static_cast<char>(c));
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= wide.size(); ++i) {
+    if (i < wide.size() && !is_label_separator(wide[i])) continue;
+    const std::wstring_view label(wide.data() + start, i - start);
+    const bool ascii = std::all_of(label.begin(), label.end(), [](wchar_t c) { return c < 0x80; });
+    const bool ace = label.size() >= 4 && (label[0] | 0x20) == L'x' && (label[1] | 0x20) == L'n' &&
+                     label[2] == L'-' && label[3] == L'-';
+    if (ascii && !ace) {
+      for (wchar_t c : label) {
+        out.push_back(static_cast<char>(c >= L'A' && c <= L'Z' ? c + (L'a' - L'A') : c));
+      }
+    } else if (!label.empty()) {
+      auto converted = label_with_system_idn(convert, label);
+      if (!converted) return std::nullopt;
+      out += *converted;
+    }
+    if (i < wide.size()) out.push_back('.');
+    start = i + 1;
   }
   return out;
 }
