@@ -29,8 +29,10 @@ shell::Config make_config() {
   config.build.dev_url = std::nullopt;
 
   config.bundle.icons.assign(identity::ICONS.begin(), identity::ICONS.end());
-  config.bundle.windows.webview_install_mode = shell::WebviewInstallMode{
-      .kind = shell::WebviewInstallKind::DownloadBootstrapper, .silent = true, .fixed_runtime_path = {}};
+  config.bundle.windows.webview_install_mode =
+      shell::WebviewInstallMode{.kind = shell::WebviewInstallKind::DownloadBootstrapper,
+                                .silent = true,
+                                .fixed_runtime_path = {}};
 
   config.modules = {};
   return config;

@@ -14,8 +14,8 @@ inline constexpr const char* CONTEXT_THREAD_NAME = "gen-app-context";
 
 // Runs `build` on the context thread and waits for it. A thread that cannot be created, or a
 // build that fails on it, ends the process with exit code 101.
-[[nodiscard]] shell::Context build_context_on_thread(
-    const std::function<shell::Context()>& build, std::size_t stack = CONTEXT_THREAD_STACK);
+[[nodiscard]] shell::Context build_context_on_thread(const std::function<shell::Context()>& build,
+                                                     std::size_t stack = CONTEXT_THREAD_STACK);
 
 // Runs the application; never returns. A shell that cannot build the application ends the
 // process with exit code 101.

@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         PolicyCase{"https://canales.redsys.es/", false},
         // the entry's text at the end without a dot before it, or inside another name
         PolicyCase{"https://evilvornak.es/", false}, PolicyCase{"https://notstripe.com/", false},
-        PolicyCase{"https://xsis.redsys.es/", false}, PolicyCase{"https://sis-tsis.redsys.es/", false},
+        PolicyCase{"https://xsis.redsys.es/", false},
+        PolicyCase{"https://sis-tsis.redsys.es/", false},
         PolicyCase{"https://vornak.es.evil.example/", false},
         PolicyCase{"https://vornak.esx/", false},
         // the fully qualified form with its trailing dot
@@ -62,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         PolicyCase{"https://127.0.0.1/", false}, PolicyCase{"https://[::1]/", false},
         PolicyCase{"https://0x7f.1/", false},
         // case: the parser lowers the host
-        PolicyCase{"HTTPS://VORNAK.ES/Dashboard/", true}, PolicyCase{"https://App.Vornak.ES/", true},
-        PolicyCase{"https://STRIPE.COM./", false},
+        PolicyCase{"HTTPS://VORNAK.ES/Dashboard/", true},
+        PolicyCase{"https://App.Vornak.ES/", true}, PolicyCase{"https://STRIPE.COM./", false},
         // internationalised names compare in their punycode form
         PolicyCase{"https://vörnak.es/", false}, PolicyCase{"https://bücher.vornak.es/", true},
         PolicyCase{"https://xn--bcher-kva.vornak.es/", true},
@@ -74,9 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
     Schemes, PolicyTable,
     testing::Values(
         // always allowed, whatever follows the colon
-        PolicyCase{"data:text/html,<p>hi</p>", true}, PolicyCase{"blob:https://evil.example/1234", true},
-        PolicyCase{"javascript:alert(1)", true}, PolicyCase{"about:blank", true},
-        PolicyCase{"about:srcdoc", true},
+        PolicyCase{"data:text/html,<p>hi</p>", true},
+        PolicyCase{"blob:https://evil.example/1234", true}, PolicyCase{"javascript:alert(1)", true},
+        PolicyCase{"about:blank", true}, PolicyCase{"about:srcdoc", true},
         // everything else is refused, on allowed hosts too
         PolicyCase{"http://vornak.es/dashboard/", false}, PolicyCase{"http://stripe.com/", false},
         PolicyCase{"wss://vornak.es/socket", false}, PolicyCase{"ftp://vornak.es/", false},

@@ -73,11 +73,10 @@ TEST(Opener, HandsOverOnlyWebMailAndPhoneAddresses) {
   const std::set<std::string> handed = {"http://example.com/", "https://example.com/",
                                         "mailto:a@example.com", "tel:+34900000000"};
   const std::vector<std::string> all = {
-      "http://example.com/",   "https://example.com/",  "mailto:a@example.com",
-      "tel:+34900000000",      "file:///etc/passwd",    "smb://server/share",
-      "ms-msdt:/id",           "search-ms:query=x",     "vornak://open",
-      "C:\\Windows\\calc.exe", "javascript:alert(1)",   "data:text/plain,x",
-      "ftp://example.com/",    "app://local/index.html"};
+      "http://example.com/", "https://example.com/",  "mailto:a@example.com", "tel:+34900000000",
+      "file:///etc/passwd",  "smb://server/share",    "ms-msdt:/id",          "search-ms:query=x",
+      "vornak://open",       "C:\\Windows\\calc.exe", "javascript:alert(1)",  "data:text/plain,x",
+      "ftp://example.com/",  "app://local/index.html"};
   for (const auto& text : all) {
     auto parsed = url::parse(text);
     ASSERT_TRUE(parsed) << text;
@@ -103,22 +102,22 @@ class DownloadNames : public testing::TestWithParam<DownloadCase> {};
 TEST_P(DownloadNames, NeverNameAnExistingFileNorLeaveTheFolder) {
   const std::filesystem::path folder = "/home/u/Descargas";
   const auto& c = GetParam();
-  auto path = shell::core::unique_download_path(folder, c.suggested, [&](const std::filesystem::path& candidate) {
-    return std::ranges::find(c.existing, candidate.filename().string()) != c.existing.end();
-  });
+  auto path = shell::core::unique_download_path(
+      folder, c.suggested, [&](const std::filesystem::path& candidate) {
+        return std::ranges::find(c.existing, candidate.filename().string()) != c.existing.end();
+      });
   EXPECT_EQ(path, folder / c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DownloadNames,
-    testing::Values(DownloadCase{"factura.pdf", {}, "factura.pdf"},
-                    DownloadCase{"factura.pdf", {"factura.pdf"}, "factura (1).pdf"},
-                    DownloadCase{"factura.pdf", {"factura.pdf", "factura (1).pdf"}, "factura (2).pdf"},
-                    DownloadCase{"informe", {"informe"}, "informe (1)"},
-                    DownloadCase{".env", {".env"}, ".env (1)"},
-                    DownloadCase{"../../.bashrc", {}, ".bashrc"},
-                    DownloadCase{"C:\\Users\\x\\evil.exe", {}, "evil.exe"},
-                    DownloadCase{"", {}, "download"}, DownloadCase{"..", {}, "download"},
-                    DownloadCase{"dir/", {}, "download"}));
+    testing::Values(
+        DownloadCase{"factura.pdf", {}, "factura.pdf"},
+        DownloadCase{"factura.pdf", {"factura.pdf"}, "factura (1).pdf"},
+        DownloadCase{"factura.pdf", {"factura.pdf", "factura (1).pdf"}, "factura (2).pdf"},
+        DownloadCase{"informe", {"informe"}, "informe (1)"},
+        DownloadCase{".env", {".env"}, ".env (1)"}, DownloadCase{"../../.bashrc", {}, ".bashrc"},
+        DownloadCase{"C:\\Users\\x\\evil.exe", {}, "evil.exe"}, DownloadCase{"", {}, "download"},
+        DownloadCase{"..", {}, "download"}, DownloadCase{"dir/", {}, "download"}));
 
 }  // namespace

@@ -41,8 +41,8 @@ using StartupDeathTest = testing::Test;
 
 TEST_F(StartupDeathTest, AThreadThatCannotBeCreatedEndsWith101) {
   // No system can reserve this much stack.
-  EXPECT_EXIT((void)vornak::build_context_on_thread(
-                  [] { return shell::Context{}; }, std::numeric_limits<std::size_t>::max() / 4),
+  EXPECT_EXIT((void)vornak::build_context_on_thread([] { return shell::Context{}; },
+                                                    std::numeric_limits<std::size_t>::max() / 4),
               ExitedWithCode(101), "unable to create thread with 8MiB stack: .+");
 }
 

@@ -32,7 +32,7 @@ struct SecurityConfig {
     std::vector<std::string> scope;  // allowed paths
   } local_file_protocol;
   MessagingPattern pattern = MessagingPattern::Plain;
-  std::vector<std::string> capabilities;         // names; empty: the resolved table governs
+  std::vector<std::string> capabilities;       // names; empty: the resolved table governs
   std::map<std::string, std::string> headers;  // extra response headers
 };
 
@@ -53,7 +53,13 @@ struct BuildSection {
 };
 
 // How a Windows install obtains the system web engine.
-enum class WebviewInstallKind { DownloadBootstrapper, EmbedBootstrapper, OfflineInstaller, FixedRuntime, Skip };
+enum class WebviewInstallKind {
+  DownloadBootstrapper,
+  EmbedBootstrapper,
+  OfflineInstaller,
+  FixedRuntime,
+  Skip
+};
 
 struct WebviewInstallMode {
   WebviewInstallKind kind = WebviewInstallKind::DownloadBootstrapper;

@@ -25,8 +25,7 @@ struct ThreadFailure {
 namespace detail {
 // Starts the thread, runs `job` on it and joins it; fails with the system's description when
 // the thread cannot be created. `job` must not throw.
-Result<void> run_joined(const char* name, std::size_t stack_reserve,
-                                      std::function<void()> job);
+Result<void> run_joined(const char* name, std::size_t stack_reserve, std::function<void()> job);
 // Writes the report of a job that threw on the named thread.
 void report_thread_failure(const char* name, std::string_view what);
 }  // namespace detail
@@ -51,7 +50,8 @@ std::expected<T, ThreadFailure> run_on_thread(const char* name, std::size_t stac
     }
   });
   if (!started) {
-    return std::unexpected(ThreadFailure{ThreadFailure::Kind::NotStarted, started.error().message()});
+    return std::unexpected(
+        ThreadFailure{ThreadFailure::Kind::NotStarted, started.error().message()});
   }
   if (threw || !result) return std::unexpected(ThreadFailure{ThreadFailure::Kind::Failed, {}});
   return std::move(*result);

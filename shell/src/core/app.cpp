@@ -15,8 +15,12 @@ void App::set_backend(std::unique_ptr<platform::Backend> backend) noexcept {
   backend_ = std::move(backend);
 }
 
-void App::add_page_script(std::string source) { page_scripts_.push_back(std::move(source)); }
+void App::add_page_script(std::string source) {
+  page_scripts_.push_back(std::move(source));
+}
 
-void App::exit(int code) { backend_->exit(code); }
+void App::exit(int code) {
+  backend_->exit(code);
+}
 
 }  // namespace shell

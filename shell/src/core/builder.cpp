@@ -48,7 +48,9 @@ Builder& Builder::on_run_event(RunEventCallback callback) {
   return *this;
 }
 
-std::size_t Builder::service_count() const noexcept { return state_->services.size(); }
+std::size_t Builder::service_count() const noexcept {
+  return state_->services.size();
+}
 
 const Service* Builder::find_service(std::string_view name) const noexcept {
   for (const auto& s : state_->services) {

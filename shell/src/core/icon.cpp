@@ -4,6 +4,8 @@
 
 namespace shell {
 
-std::optional<Image> default_window_icon() { return platform::default_window_icon(); }
+std::optional<Image> default_window_icon() {
+  return platform::default_window_icon();
+}
 
 }  // namespace shell

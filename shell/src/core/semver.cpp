@@ -16,7 +16,8 @@ bool valid_identifiers(std::string_view text, bool numeric_without_leading_zero)
   std::size_t start = 0;
   while (true) {
     auto end = text.find('.', start);
-    auto part = text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
+    auto part =
+        text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
     if (part.empty()) return false;
     bool numeric = true;
     for (char c : part) {

@@ -61,8 +61,8 @@ GtkBackend::~GtkBackend() {
 int GtkBackend::run(LoopCallbacks callbacks) {
   callbacks_ = std::move(callbacks);
   g_signal_connect(application_.get(), "activate", G_CALLBACK(&GtkBackend::on_activate), this);
-  g_signal_connect(application_.get(), "window-removed",
-                   G_CALLBACK(&GtkBackend::on_window_removed), this);
+  g_signal_connect(application_.get(), "window-removed", G_CALLBACK(&GtkBackend::on_window_removed),
+                   this);
   const int status = g_application_run(G_APPLICATION(application_.get()), 0, nullptr);
   return exit_code_ != 0 ? exit_code_ : status;
 }

@@ -4,6 +4,8 @@
 
 namespace shell::platform {
 
-std::optional<Image> default_window_icon() { return gtk::baked_in_window_icon(); }
+std::optional<Image> default_window_icon() {
+  return gtk::baked_in_window_icon();
+}
 
 }  // namespace shell::platform

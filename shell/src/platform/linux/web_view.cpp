@@ -51,18 +51,18 @@ GObjectPtr<WebKitWebView> create_web_view(WebEnvironment& web, LinuxWindow& wind
                                           const WindowSpec& spec) {
   auto content_manager = adopt(webkit_user_content_manager_new());
   for (const auto& source : spec.page_scripts) {
-    WebKitUserScript* script = webkit_user_script_new(
-        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content_manager.get(), script);
     webkit_user_script_unref(script);
   }
 
   window.backend().page_bridge().attach(window, content_manager.get());
 
-  auto view = retain(WEBKIT_WEB_VIEW(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "web-context", web.web_context(), "network-session", web.session(),
-      "user-content-manager", content_manager.get(), nullptr)));
+  auto view = retain(WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web.web_context(), "network-session",
+                   web.session(), "user-content-manager", content_manager.get(), nullptr)));
   install_navigation_policy(view.get(), window);
   return view;
 }

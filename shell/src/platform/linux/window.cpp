@@ -10,7 +10,9 @@ namespace shell::platform::gtk {
 
 namespace {
 
-int logical_pixels(double value) { return static_cast<int>(std::lround(value)); }
+int logical_pixels(double value) {
+  return static_cast<int>(std::lround(value));
+}
 
 }  // namespace
 
@@ -50,7 +52,9 @@ LinuxWindow::~LinuxWindow() {
   }
 }
 
-void LinuxWindow::present() { gtk_window_present(window_); }
+void LinuxWindow::present() {
+  gtk_window_present(window_);
+}
 
 void LinuxWindow::on_destroy(GtkWidget* /*widget*/, gpointer self) noexcept {
   auto* window = static_cast<LinuxWindow*>(self);
