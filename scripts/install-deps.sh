@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkg-config
-  libgtk-4-dev libwebkitgtk-6.0-dev libbrotli-dev libicu-dev nlohmann-json3-dev
+  libgtk-4-dev libwebkitgtk-6.0-dev libx11-dev libbrotli-dev libicu-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzzing
   clang libclang-rt-14-dev
