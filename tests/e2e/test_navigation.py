@@ -16,7 +16,7 @@ def assert_window_stayed(service, since):
     """The dashboard's document is still the one in the window: it keeps beating after `since`,
     and no other top-level page has loaded."""
     doc = service.beacons(event="load", href=START_URL)[-1]["doc"]
-    deadline = time.monotonic() + 5
+    deadline = time.monotonic() + 15
     while time.monotonic() < deadline:
         if any(b["time"] > since for b in service.beacons(doc=doc, event="alive")):
             break

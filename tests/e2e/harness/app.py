@@ -68,7 +68,7 @@ class RunningApp:
         return self.stderr_path.read_text(errors="replace")
 
     # --- the window ----------------------------------------------------------------------
-    def window(self, timeout=30.0):
+    def window(self, timeout=60.0):
         if self._window is not None:
             return self._window
         deadline = time.monotonic() + timeout

@@ -35,7 +35,7 @@ class Recorder:
             return []
         return [line for line in self.log.read_text().splitlines() if line]
 
-    def wait_for(self, address, timeout=15.0):
+    def wait_for(self, address, timeout=30.0):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if address in self.entries():

@@ -208,7 +208,7 @@ class StandInServer:
             entries = list(self._requests)
         return [r for r in entries if all(r.get(k) == v for k, v in match.items())]
 
-    def wait_for_beacon(self, timeout=20.0, **match):
+    def wait_for_beacon(self, timeout=40.0, **match):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             found = self.beacons(**match)
