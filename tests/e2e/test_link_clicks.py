@@ -59,9 +59,11 @@ def test_another_button_is_left_alone(dashboard, service, home):
     clicked = time.monotonic()
     app.click(*center_of(0), button=2)
     time.sleep(QUIET)
-    # Only the main button makes a click event; the middle one opens nothing either.
+    # Only the main button makes a click event, so the link-click handling never sees it. What
+    # the engine does with a middle click is left to it: no second window in any case, and a
+    # navigation it starts goes through the policy (a refused address to the default handler).
     assert clicks(service) == []
-    assert home.recorder.entries() == []
+    assert home.recorder.entries() in ([], [REFUSED])
     assert len(app.windows()) == 1
     assert_window_stayed(service, clicked)
 
