@@ -1,6 +1,7 @@
 #include "navigation_policy.hpp"
 
-#include <string>
+#include <cstddef>
+#include <string_view>
 
 #include "shell/opener.hpp"
 
@@ -8,16 +9,25 @@ namespace vornak {
 
 namespace {
 
-bool host_is_allowed(std::string_view host_text) {
-  std::string host(host_text);
-  for (char& c : host) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+char ascii_lower(char c) noexcept {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Byte-wise comparison with ASCII letters lowered in `text` only; entries are lower case.
+bool equals_lowered(std::string_view text, std::string_view entry) noexcept {
+  if (text.size() != entry.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (ascii_lower(text[i]) != entry[i]) return false;
   }
+  return true;
+}
+
+bool host_is_allowed(std::string_view host) noexcept {
   for (std::string_view entry : ALLOWED_HOSTS) {
-    if (host == entry) return true;
+    if (equals_lowered(host, entry)) return true;
     // Only a dot right before the entry makes a subdomain.
-    if (host.size() > entry.size() && host.ends_with(entry) &&
-        host[host.size() - entry.size() - 1] == '.') {
+    if (host.size() > entry.size() && host[host.size() - entry.size() - 1] == '.' &&
+        equals_lowered(host.substr(host.size() - entry.size()), entry)) {
       return true;
     }
   }

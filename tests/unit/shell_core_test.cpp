@@ -49,15 +49,15 @@ TEST(Builder, TheOpenerServiceIsRegisteredUnderItsName) {
   EXPECT_NE(builder.find_service("opener"), nullptr);
 }
 
-TEST(NavigationDecision, ATargetThatDoesNotParseGoesAheadWithoutTheHook) {
+TEST(NavigationDecision, ATargetThatDoesNotParseIsCancelledWithoutTheHook) {
   std::vector<std::string> seen;
   shell::NavigationHook hook = [&](const url::Url& target) {
     seen.push_back(target.href());
     return false;
   };
-  EXPECT_TRUE(shell::core::allow_top_level_navigation(hook, ""));
-  EXPECT_TRUE(shell::core::allow_top_level_navigation(hook, "no scheme here"));
-  EXPECT_TRUE(shell::core::allow_top_level_navigation(hook, "https://bad host/"));
+  EXPECT_FALSE(shell::core::allow_top_level_navigation(hook, ""));
+  EXPECT_FALSE(shell::core::allow_top_level_navigation(hook, "no scheme here"));
+  EXPECT_FALSE(shell::core::allow_top_level_navigation(hook, "https://bad host/"));
   EXPECT_TRUE(seen.empty());
 
   EXPECT_FALSE(shell::core::allow_top_level_navigation(hook, "HTTPS://Example.COM/a b"));

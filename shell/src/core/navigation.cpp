@@ -7,7 +7,9 @@ namespace shell::core {
 bool allow_top_level_navigation(const NavigationHook& hook, std::string_view target) {
   if (!hook) return true;
   auto parsed = url::parse(target);
-  if (!parsed) return true;
+  // A target the engine accepts but this parser refuses could name a host the policy never
+  // sees (the engine's IDNA tables may be newer than ours): cancel it rather than let it by.
+  if (!parsed) return false;
   return hook(*parsed);
 }
 
