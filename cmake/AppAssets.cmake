@@ -1,16 +1,8 @@
 # The baked-in frontend: every file of splash/ becomes one Brotli stream in the asset table
 # (generated/app_assets.{hpp,cpp}, target app_assets). On Linux the window artwork,
 # icons/32x32.png, is linked in as well, as the bytes the backend's default window icon reads.
-if(CMAKE_CROSSCOMPILING)
-  if(NOT VORNAK_HOST_TOOLS_DIR)
-    message(FATAL_ERROR "cross build: set VORNAK_HOST_TOOLS_DIR to a host build's tools folder")
-  endif()
-  set(VORNAK_EMBEDDER ${VORNAK_HOST_TOOLS_DIR}/embed-assets)
-  set(VORNAK_EMBEDDER_DEP ${VORNAK_EMBEDDER})
-else()
-  set(VORNAK_EMBEDDER $<TARGET_FILE:embed-assets>)
-  set(VORNAK_EMBEDDER_DEP embed-assets)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/HostTool.cmake)
+vornak_host_tool(VORNAK_EMBEDDER embed-assets)
 
 # Generates OUT_DIR/NAME.hpp and OUT_DIR/NAME.cpp, the asset table of every file below DIR.
 # Runs again when a file is added, changed or removed: the file list is kept in a file that
