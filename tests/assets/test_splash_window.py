@@ -136,10 +136,12 @@ def test_splash_page_in_a_window(display):
     assert len(bands) == 2, bands  # the logo, then the line of text
     (lx0, ly0, lx1, ly1), (tx0, ty0, tx1, ty1) = bands
     # The mark fills 138 x 140 of the 172 x 175 image, so drawn into a 56 x 56 box it is about
-    # 45 pixels across, a little less while it breathes (96% to 100%).
+    # 45 pixels across, a little less while it breathes (96% to 100%). At its faintest (75%
+    # opacity) the anti-aliased outermost pixel on each side may fall under the brightness
+    # threshold, hence one pixel of slack a side below and above.
     scale_x, scale_y = 56 / 172, 56 / 175
-    assert 138 * scale_x * 0.94 <= lx1 - lx0 + 1 <= 138 * scale_x + 2, bands
-    assert 140 * scale_y * 0.94 <= ly1 - ly0 + 1 <= 140 * scale_y + 2, bands
+    assert 138 * scale_x * 0.96 - 2 <= lx1 - lx0 + 1 <= 138 * scale_x + 2, bands
+    assert 140 * scale_y * 0.96 - 2 <= ly1 - ly0 + 1 <= 140 * scale_y + 2, bands
     assert abs((lx0 + lx1) / 2 - (WIDTH - 1) / 2) <= 1.5, bands
     assert abs((tx0 + tx1) / 2 - (WIDTH - 1) / 2) <= 3, bands
     # Below the logo: at least its 16 px margin plus the image's own transparent border.
