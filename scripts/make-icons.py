@@ -25,6 +25,8 @@ import sys
 import zlib
 from pathlib import Path
 
+import pngwrite
+
 GREY = 0x2F
 WHITE = 0xFF
 
@@ -81,47 +83,7 @@ def render(size):
     return rows
 
 
-def _paeth(a, b, c):
-    p = a + b - c
-    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-    if pa <= pb and pa <= pc:
-        return a
-    return b if pb <= pc else c
-
-
-def filtered_scanlines(rows, bpp=4):
-    """The rows with a filter byte each, choosing per row the filter with the smallest sum of
-    absolute signed residuals (the usual heuristic)."""
-    out = bytearray()
-    previous = bytes(len(rows[0]))
-    for row in rows:
-        candidates = []
-        for kind in range(5):
-            line = bytearray([kind])
-            for i, value in enumerate(row):
-                left = row[i - bpp] if i >= bpp else 0
-                up = previous[i]
-                upper_left = previous[i - bpp] if i >= bpp else 0
-                predictor = (0, left, up, (left + up) // 2, _paeth(left, up, upper_left))[kind]
-                line.append((value - predictor) & 0xFF)
-            score = sum(b if b < 128 else 256 - b for b in line[1:])
-            candidates.append((score, kind, line))
-        out += min(candidates)[2]
-        previous = row
-    return bytes(out)
-
-
-def _chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-
-
-def _png(size, zdata):
-    ihdr = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", ihdr) + _chunk(b"IDAT", zdata)
-            + _chunk(b"IEND", b""))
-
-
-PNG_OVERHEAD = len(_png(1, b""))
+PNG_OVERHEAD = len(pngwrite.png(1, 1, b""))
 
 
 def _zlib_with_stored_tail(raw, k, empty_blocks=0):
@@ -157,11 +119,11 @@ def zlib_of_exact_size(raw, wanted):
 
 
 def png_file(rows, exact_size=None):
-    raw = filtered_scanlines(rows)
-    size = len(rows)
     if exact_size is None:
-        return _png(size, zlib.compress(raw, 9))
-    data = _png(size, zlib_of_exact_size(raw, exact_size - PNG_OVERHEAD))
+        return pngwrite.png_file(rows)
+    raw = pngwrite.filtered_scanlines(rows)
+    size = len(rows)
+    data = pngwrite.png(size, size, zlib_of_exact_size(raw, exact_size - PNG_OVERHEAD))
     assert len(data) == exact_size
     return data
 

@@ -7,9 +7,9 @@ the same on every run. Only the alpha channel carries the mark; every pixel is w
 usage: make-logo.py OUTPUT.png
 """
 import math
-import struct
 import sys
-import zlib
+
+import pngwrite
 
 WIDTH, HEIGHT = 172, 175
 CENTRE = (WIDTH / 2, HEIGHT / 2)
@@ -45,55 +45,11 @@ def alpha_rows():
         yield bytes(row)
 
 
-def paeth(a, b, c):
-    p = a + b - c
-    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-    if pa <= pb and pa <= pc:
-        return a
-    return b if pb <= pc else c
-
-
-def filtered(row, prior, kind, bpp=4):
-    out = bytearray(len(row))
-    for k, x in enumerate(row):
-        a = row[k - bpp] if k >= bpp else 0
-        b = prior[k]
-        c = prior[k - bpp] if k >= bpp else 0
-        predictor = (0, a, b, (a + b) // 2, paeth(a, b, c))[kind]
-        out[k] = (x - predictor) & 0xFF
-    return bytes(out)
-
-
-def scanlines():
-    """Each row with the filter of the smallest sum of absolute values (the usual heuristic)."""
-    data = bytearray()
-    prior = bytes(WIDTH * 4)
-    for row in alpha_rows():
-        candidates = [filtered(row, prior, kind) for kind in range(5)]
-        cost = [sum(v if v < 128 else 256 - v for v in c) for c in candidates]
-        kind = cost.index(min(cost))
-        data.append(kind)
-        data += candidates[kind]
-        prior = row
-    return bytes(data)
-
-
-def chunk(kind, body):
-    return (struct.pack(">I", len(body)) + kind + body
-            + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
-
-
-def png():
-    ihdr = struct.pack(">IIBBBBB", WIDTH, HEIGHT, 8, 6, 0, 0, 0)  # 8-bit RGBA, not interlaced
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr)
-            + chunk(b"IDAT", zlib.compress(scanlines(), 9)) + chunk(b"IEND", b""))
-
-
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__.strip().splitlines()[-1])
     with open(sys.argv[1], "wb") as f:
-        f.write(png())
+        f.write(pngwrite.png_file(list(alpha_rows())))
 
 
 if __name__ == "__main__":
