@@ -12,6 +12,8 @@ import urllib.parse
 
 import pytest
 
+from harness import processes
+
 REPORT_URL = "https://vornak.es/__beacon"
 
 
@@ -54,13 +56,7 @@ def run_probe(probe, display, home):
 
     yield start
     for process, log in started:
-        if process.poll() is None:
-            process.terminate()
-            try:
-                process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+        processes.stop(process)
         log.close()
 
 

@@ -5,6 +5,7 @@ import pathlib
 import subprocess
 import time
 
+from . import processes
 from .recorder import Recorder
 
 TITLE = "Vornak Pro Desktop"
@@ -133,10 +134,4 @@ class RunningApp:
         return self.process.wait(timeout=timeout)
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        processes.stop(self.process)

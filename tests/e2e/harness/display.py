@@ -4,6 +4,8 @@ import os
 import subprocess
 import time
 
+from . import processes
+
 
 class Display:
     def __init__(self, width=2800, height=1900):
@@ -45,10 +47,4 @@ class Display:
 
     def close(self):
         for process in (self._wm, self._xvfb):
-            if process is not None and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            processes.stop(process)
