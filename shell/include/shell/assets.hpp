@@ -35,7 +35,8 @@ class Assets {
   virtual ~Assets() = default;
   // The decoded bytes, or nullopt when the key is absent or its stream does not decode
   // completely.
-  [[nodiscard]] virtual std::optional<std::vector<std::uint8_t>> get(std::string_view key) const = 0;
+  [[nodiscard]] virtual std::optional<std::vector<std::uint8_t>> get(
+      std::string_view key) const = 0;
   // The global hash sources together with those recorded for the key.
   [[nodiscard]] virtual std::vector<std::string> csp_hashes(std::string_view key) const = 0;
 };
