@@ -182,7 +182,7 @@ std::optional<std::string> with_system_idn(std::string_view utf8) {
 
 }  // namespace
 
-std::optional<std::string> domain_to_ascii_nonascii(std::string_view utf8) {
+std::optional<std::string> domain_to_ascii_idna(std::string_view utf8) {
   if (const Icu& system_icu = icu(); system_icu.idna != nullptr) return with_icu(system_icu, utf8);
   return with_system_idn(utf8);
 }
