@@ -272,9 +272,20 @@ def test_main_window_size_in_logical_pixels_and_close_exits_0(wine, dpi):
     ("https://AB--c.\u00fc.de/", "ab--c.xn--tda.de"),
     ("https://" + "a" * 70 + ".\u00fc.de/", "a" * 70 + ".xn--tda.de"),
     ("https://\u00fc\u3002\u00fc\uff0ede/", "xn--tda.xn--tda.de"),
+    # "xn--" labels, checked by the library itself: valid Punycode of a label the system
+    # accepts, in any case; anything else fails, even in an all-ASCII host.
+    ("https://XN--BCHER-KVA.example/", "xn--bcher-kva.example"),
+    ("https://a.xn--mnchen-3ya.\u00fc.de/", "a.xn--mnchen-3ya.xn--tda.de"),
+    ("https://xn--a/", None),  # decodes to U+0080, which no label may hold
+    ("https://xn--.es/", None),
+    ("https://xn--80/", None),
+    ("https://xn--abc-.example/", None),  # decodes to plain ASCII
+    ("https://xn---9ca.example/", None),  # not the encoding of what it decodes to
+    ("https://xn--a.\u00fc.de/", None),
 ])
 def test_international_hosts_become_ascii(wine, address, host):
-    assert wine.run(env_path("VORNAK_PROBE"), "host", address).stdout.strip() == host
+    result = wine.run(env_path("VORNAK_PROBE"), "host", address, check=False).stdout.strip()
+    assert result == (host or "error: invalid international domain name")
 
 
 def opened_by_default_handler(wine, address, wait):
