@@ -22,7 +22,9 @@ bool equals_lowered(std::string_view text, std::string_view entry) noexcept {
   return true;
 }
 
-bool host_is_allowed(std::string_view host) noexcept {
+}  // namespace
+
+bool is_allowed_host(std::string_view host) noexcept {
   for (std::string_view entry : ALLOWED_HOSTS) {
     if (equals_lowered(host, entry)) return true;
     // Only a dot right before the entry makes a subdomain.
@@ -34,14 +36,12 @@ bool host_is_allowed(std::string_view host) noexcept {
   return false;
 }
 
-}  // namespace
-
 bool is_allowed_navigation(const url::Url& url) noexcept {
   const std::string_view scheme = url.scheme();
   if (scheme == "data" || scheme == "blob" || scheme == "javascript" || scheme == "about") {
     return true;
   }
-  if (scheme == "https") return host_is_allowed(url.host().value_or(""));
+  if (scheme == "https") return is_allowed_host(url.host().value_or(""));
   return false;
 }
 

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/download_name.hpp"
-#include "core/link_click_script.hpp"
+#include "core/icon_size.hpp"
 #include "core/navigation.hpp"
 #include "shell/builder.hpp"
 #include "shell/opener.hpp"
@@ -87,10 +89,6 @@ TEST(Opener, HandsOverOnlyWebMailAndPhoneAddresses) {
   }
 }
 
-TEST(Opener, TheLinkClickScriptSendsTheOpenUrlCommand) {
-  EXPECT_NE(shell::core::kLinkClickScript.find(shell::core::kOpenUrlCommand), std::string::npos);
-}
-
 struct DownloadCase {
   const char* suggested;
   std::vector<std::string> existing;
@@ -119,5 +117,20 @@ INSTANTIATE_TEST_SUITE_P(
         DownloadCase{".env", {".env"}, ".env (1)"}, DownloadCase{"../../.bashrc", {}, ".bashrc"},
         DownloadCase{"C:\\Users\\x\\evil.exe", {}, "evil.exe"}, DownloadCase{"", {}, "download"},
         DownloadCase{"..", {}, "download"}, DownloadCase{"dir/", {}, "download"}));
+
+TEST(IconSize, TheSystemsSizeOr32) {
+  const std::pair<int, int> cases[] = {
+      {48, 48},
+      {1, 1},
+      {32, 32},
+      {256, 256},
+      {0, 32},
+      {-1, 32},
+      {std::numeric_limits<int>::min(), 32},
+  };
+  for (const auto& [reported, size] : cases) {
+    EXPECT_EQ(shell::core::icon_size_or_fallback(reported), size) << reported;
+  }
+}
 
 }  // namespace

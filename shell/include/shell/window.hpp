@@ -25,7 +25,7 @@ using WindowContent = std::variant<ExternalUrl, LocalPath>;
 
 // Called on the main thread before each top-level navigation of the web view, with the target
 // parsed; false cancels it. Navigations inside frames never reach it, and a target that does
-// not parse goes ahead without a call.
+// not parse is cancelled without a call (and handed to no one).
 using NavigationHook = std::function<bool(const url::Url&)>;
 
 // A handle to a built window. Dropping it releases the handle; the shell keeps the window.
