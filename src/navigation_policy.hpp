@@ -21,7 +21,8 @@ inline constexpr std::array<std::string_view, 8> ALLOWED_HOSTS = {
     "sis-t.redsys.es",      // Redsys test gateway
 };
 
-// data:, blob:, javascript: and about: always; https: on an allowed host; nothing else.
+// data: and javascript: always; https: on an allowed host; blob: whose origin is https: on an
+// allowed host; nothing else (about: included).
 [[nodiscard]] bool is_allowed_navigation(const url::Url& url) noexcept;
 
 // The main window's navigation hook: an address it may not show is handed to the default
