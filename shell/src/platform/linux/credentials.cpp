@@ -16,7 +16,9 @@ gboolean on_authenticate(WebKitWebView* view, WebKitAuthenticationRequest* reque
   GCharPtr text(origin != nullptr ? webkit_security_origin_to_string(origin) : nullptr);
   if (origin != nullptr) webkit_security_origin_unref(origin);
   if (text && view_trusts(view, text.get())) return FALSE;  // the engine's dialog
-  webkit_authentication_request_cancel(request);
+  // Going on without credentials gives the page the server's 401 response; cancelling would
+  // abort the load, and a refused top-level address would never reach the navigation policy.
+  webkit_authentication_request_authenticate(request, nullptr);
   return TRUE;
 }
 
