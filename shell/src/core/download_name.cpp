@@ -96,7 +96,7 @@ std::string safe_download_name(std::string_view suggested, FileNameRules rules,
     std::ranges::replace_if(name, forbidden_on_windows, '_');
     // Windows drops them when it opens the file, so "a.exe." would be saved as "a.exe".
     trim_trailing_dots_and_spaces(name);
-    if (is_windows_device_name(name)) name.insert(0, "_");
+    if (is_windows_device_name(name)) name = "_" + name;
   }
   if (name.empty() || std::ranges::all_of(name, [](char c) { return c == '.'; })) {
     // "." and ".." name folders; a name of dots only is none on Windows either.
