@@ -66,6 +66,18 @@ gboolean on_load_failed_with_tls_errors(WebKitWebView* /*view*/, const char* uri
   return ask_hook(window, uri) ? FALSE : TRUE;
 }
 
+// An about: page (about:blank) never gets a response decision: the engine commits it before
+// the shell can ask. Once the view has shown a page, a refused one is undone by going back,
+// which brings the previous page back from the engine's page cache where it can.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) noexcept {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  if (uri == nullptr || !g_str_has_prefix(uri, "about:")) return;
+  if (!webkit_web_view_can_go_back(view)) return;
+  const auto& window = *static_cast<const LinuxWindow*>(self);
+  if (!ask_hook(window, uri)) webkit_web_view_go_back(view);
+}
+
 // Requests to open a new window (window.open, target="_blank") create nothing.
 GtkWidget* on_create(WebKitWebView* /*view*/, WebKitNavigationAction* /*action*/,
                      gpointer /*self*/) noexcept {
@@ -80,6 +92,7 @@ void install_navigation_policy(WebKitWebView* view, LinuxWindow& window) {
   g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(&on_load_failed_with_tls_errors),
                    &window);
   g_signal_connect(view, "create", G_CALLBACK(&on_create), &window);
+  g_signal_connect(view, "load-changed", G_CALLBACK(&on_load_changed), &window);
 }
 
 }  // namespace shell::platform::gtk

@@ -11,6 +11,7 @@
 #include "platform/linux/downloads.hpp"
 #include "platform/linux/local_scheme.hpp"
 #include "platform/linux/navigation_policy.hpp"
+#include "platform/linux/origin_guards.hpp"
 #include "platform/linux/window.hpp"
 
 namespace shell::platform::gtk {
@@ -38,7 +39,7 @@ Result<std::unique_ptr<WebEnvironment>> WebEnvironment::create(const Context& co
   const auto cookie_file = data_dir / "cookies.sqlite";
   webkit_cookie_manager_set_persistent_storage(cookies, cookie_file.c_str(),
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-  install_download_handling(session.get());
+  install_download_handling(session.get(), cache_dir / "downloads");
 
   return std::make_unique<WebEnvironment>(context, std::move(web_context), std::move(session));
 }
@@ -64,6 +65,7 @@ GObjectPtr<WebKitWebView> create_web_view(WebEnvironment& web, LinuxWindow& wind
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web.web_context(), "network-session",
                    web.session(), "user-content-manager", content_manager.get(), nullptr)));
   install_navigation_policy(view.get(), window);
+  install_origin_guards(view.get(), content_manager.get(), spec.trust_hook);
   return view;
 }
 
