@@ -13,6 +13,9 @@ packages=(
   # end-to-end tests
   xvfb xauth xdotool openbox wmctrl x11-utils imagemagick python3 python3-pytest openssl
   iproute2 util-linux
+  # spell checking in the window (Spanish and English dictionaries), and the end-to-end
+  # tests' private session bus with its stand-in notification service
+  hunspell-es hunspell-en-us dbus-daemon python3-dbus python3-gi
   # Windows cross build and its tests
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 python3-pefile
 )
