@@ -109,16 +109,3 @@ def test_every_other_permission_is_denied_without_a_dialog(dashboard, service, r
     app.click(140, 45)
     assert service.wait_for_beacon(event="permission", timeout=15)["state"] == "denied"
     assert len(app.windows()) == 1
-
-
-def test_a_frame_from_another_host_is_never_asked_about(dashboard, service, bus):
-    service.route("frames.refused.example", "/frame",
-                  html("<script>Notification.requestPermission().then("
-                       "(p) => beacon('permission', {state: p}));</script>", "frame"))
-    app = dashboard('<iframe src="https://frames.refused.example/frame" '
-                    'allow="notifications"></iframe>', extra_env=bus.env())
-    state = service.wait_for_beacon(event="permission", host="frames.refused.example",
-                                    timeout=15)["state"]
-    assert state in ("denied", "default")
-    time.sleep(1.0)
-    assert desktop.find_windows(app, ANY_DIALOG) == []

@@ -23,8 +23,8 @@ class OfflinePageText : public testing::TestWithParam<Hostile> {};
 // element, attribute or script of theirs reaches the document.
 TEST_P(OfflinePageText, ShowsTheAddressAndTheErrorOnlyAsText) {
   const auto& input = GetParam();
-  const std::string page = shell::core::offline_page_html(LoadProblem::Unreachable, input.address,
-                                                          input.detail);
+  const std::string page =
+      shell::core::offline_page_html(LoadProblem::Unreachable, input.address, input.detail);
   for (std::string_view raw : {"<script", "<img"}) {
     EXPECT_EQ(page.find(raw), std::string::npos) << raw << " in " << page;
   }

@@ -33,12 +33,23 @@ std::string escape_html(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -56,7 +67,8 @@ std::string offline_page_html(LoadProblem problem, std::string_view address,
       "<!doctype html><html lang=\"es\"><head><meta charset=\"utf-8\">"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
       "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">"
-      "<title>" + std::string(crashed ? "La página se ha cerrado" : "Sin conexión") +
+      "<title>" +
+      std::string(crashed ? "La página se ha cerrado" : "Sin conexión") +
       "</title><style>"
       "html,body{margin:0;height:100%;background:#f4f6f9;color:#1d2533;"
       "font:16px/1.5 system-ui,sans-serif}"

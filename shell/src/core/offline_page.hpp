@@ -9,11 +9,11 @@
 namespace shell::core {
 
 enum class LoadProblem : std::uint8_t {
-  NoNetwork,        // the computer has no network connection
-  HostNotFound,     // the server's name does not resolve
-  Unreachable,      // the server does not answer, refuses or drops the connection
+  NoNetwork,           // the computer has no network connection
+  HostNotFound,        // the server's name does not resolve
+  Unreachable,         // the server does not answer, refuses or drops the connection
   InsecureConnection,  // TLS failed: the server's certificate is not trusted
-  PageCrashed,      // the page's web process ended twice in a short while
+  PageCrashed,         // the page's web process ended twice in a short while
 };
 
 // `text` with &, <, >, " and ' replaced by character references: safe as element text and as

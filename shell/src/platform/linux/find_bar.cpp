@@ -7,7 +7,8 @@ namespace shell::platform::gtk {
 namespace {
 
 constexpr guint kMaxMatches = 1000;
-constexpr guint32 kFindOptions = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
+constexpr guint32 kFindOptions =
+    WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
 
 GtkWidget* icon_button(const char* icon, const char* tooltip) {
   GtkWidget* button = gtk_button_new_from_icon_name(icon);
@@ -137,8 +138,8 @@ void FindBar::on_stop(GtkWidget* /*widget*/, gpointer self) noexcept {
 
 gboolean FindBar::on_entry_key(GtkEventControllerKey* /*controller*/, guint keyval,
                                guint /*keycode*/, GdkModifierType state, gpointer self) noexcept {
-  const bool enter = keyval == GDK_KEY_Return || keyval == GDK_KEY_KP_Enter ||
-                     keyval == GDK_KEY_ISO_Enter;
+  const bool enter =
+      keyval == GDK_KEY_Return || keyval == GDK_KEY_KP_Enter || keyval == GDK_KEY_ISO_Enter;
   if (!enter || (state & GDK_SHIFT_MASK) == 0) return FALSE;
   on_previous(nullptr, self);
   return TRUE;

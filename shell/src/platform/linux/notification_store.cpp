@@ -13,7 +13,9 @@ struct OriginList {
   OriginList() = default;
   OriginList(const OriginList&) = delete;
   OriginList& operator=(const OriginList&) = delete;
-  ~OriginList() { g_list_free_full(items, reinterpret_cast<GDestroyNotify>(&webkit_security_origin_unref)); }
+  ~OriginList() {
+    g_list_free_full(items, reinterpret_cast<GDestroyNotify>(&webkit_security_origin_unref));
+  }
   void add(const std::string& origin) {
     if (WebKitSecurityOrigin* parsed = webkit_security_origin_new_for_uri(origin.c_str())) {
       items = g_list_prepend(items, parsed);

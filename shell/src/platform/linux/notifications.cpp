@@ -19,8 +19,7 @@ gboolean on_show(WebKitWebView* /*view*/, WebKitNotification* notification,
 }  // namespace
 
 void present_window_on_notification_click(WebKitWebView* view, GtkWindow* window) {
-  g_signal_connect_object(view, "show-notification", G_CALLBACK(&on_show), window,
-                          GConnectFlags{});
+  g_signal_connect_object(view, "show-notification", G_CALLBACK(&on_show), window, GConnectFlags{});
 }
 
 }  // namespace shell::platform::gtk

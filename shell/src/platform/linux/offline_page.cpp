@@ -16,8 +16,8 @@ bool is_connection_failure(const GError* error) {
     return error->code == WEBKIT_NETWORK_ERROR_FAILED ||
            error->code == WEBKIT_NETWORK_ERROR_TRANSPORT;
   }
-  return error->domain != WEBKIT_POLICY_ERROR &&
-         error->domain != WEBKIT_DOWNLOAD_ERROR && error->domain != WEBKIT_MEDIA_ERROR;
+  return error->domain != WEBKIT_POLICY_ERROR && error->domain != WEBKIT_DOWNLOAD_ERROR &&
+         error->domain != WEBKIT_MEDIA_ERROR;
 }
 
 core::LoadProblem classify(const GError* error, GNetworkMonitor* monitor) {
@@ -35,8 +35,7 @@ OfflinePage::OfflinePage(WebKitWebView* view)
   g_signal_connect(view_, "load-failed-with-tls-errors", G_CALLBACK(&OfflinePage::on_tls_failed),
                    this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&OfflinePage::on_load_changed), this);
-  g_signal_connect(monitor_, "network-changed", G_CALLBACK(&OfflinePage::on_network_changed),
-                   this);
+  g_signal_connect(monitor_, "network-changed", G_CALLBACK(&OfflinePage::on_network_changed), this);
 }
 
 OfflinePage::~OfflinePage() {

@@ -30,9 +30,8 @@ class OfflinePage {
  private:
   static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, const char* uri,
                                  GError* error, gpointer self) noexcept;
-  static gboolean on_tls_failed(WebKitWebView* view, const char* uri,
-                                GTlsCertificate* certificate, GTlsCertificateFlags errors,
-                                gpointer self) noexcept;
+  static gboolean on_tls_failed(WebKitWebView* view, const char* uri, GTlsCertificate* certificate,
+                                GTlsCertificateFlags errors, gpointer self) noexcept;
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) noexcept;
   static void on_network_changed(GNetworkMonitor* monitor, gboolean available,
                                  gpointer self) noexcept;

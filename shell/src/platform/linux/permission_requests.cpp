@@ -55,8 +55,8 @@ void PermissionRequests::decide_notifications(WebKitPermissionRequest* request) 
   // from the hook's own decision at load time; asking again has no other effect). Pages without
   // a host (about:, data:, blob:) get nothing.
   auto page = url::parse(page_address_);
-  const bool web = page && (page->scheme() == "https" || page->scheme() == "http") &&
-                   !page->hostname().empty();
+  const bool web =
+      page && (page->scheme() == "https" || page->scheme() == "http") && !page->hostname().empty();
   if (!web || !core::allow_top_level_navigation(window_.navigation_hook(), page->href())) {
     webkit_permission_request_deny(request);
     return;
@@ -80,9 +80,8 @@ void PermissionRequests::decide_notifications(WebKitPermissionRequest* request) 
 void PermissionRequests::ask(WebKitPermissionRequest* request, const std::string& origin,
                              const std::string& host) {
   GtkWidget* dialog = gtk_message_dialog_new(
-      window_.gtk_window(), GTK_DIALOG_MODAL,
-      GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "¿Permitir que %s muestre notificaciones?",
-      host.c_str());
+      window_.gtk_window(), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
+      "¿Permitir que %s muestre notificaciones?", host.c_str());
   gtk_message_dialog_format_secondary_text(
       GTK_MESSAGE_DIALOG(dialog),
       "Los avisos de %s aparecerán en el escritorio aunque la ventana no esté a la vista. La "
