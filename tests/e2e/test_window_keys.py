@@ -9,6 +9,7 @@ import pytest
 from conftest import START_URL
 from harness import desktop
 from harness.server import html, link
+from harness.session_bus import SessionBus
 
 SECOND = "https://vornak.es/dashboard/second"
 
@@ -187,14 +188,36 @@ FIND_PAGE = PROBE + """
 """
 
 
-def test_find_bar_walks_the_matches_and_closes(dashboard, service):
-    app = dashboard(FIND_PAGE)
+def wait_for_label(bus, app, text, timeout=30.0):
+    deadline = time.monotonic() + timeout
+    labels = []
+    while time.monotonic() < deadline:
+        labels = bus.labels(app.pid)
+        if text in labels:
+            return
+        time.sleep(0.5)
+    raise AssertionError(f"no label {text!r}; the window shows {labels}")
+
+
+@pytest.fixture
+def accessible_bus(tmp_path):
+    """A session bus with the accessibility bus: the find bar's count is read the way a screen
+    reader reads it."""
+    bus = SessionBus(tmp_path / "bus", accessibility=True)
+    yield bus
+    bus.close()
+
+
+def test_find_bar_counts_and_walks_the_matches_and_closes(dashboard, service, accessible_bus):
+    bus = accessible_bus
+    app = dashboard(FIND_PAGE, extra_env=bus.env())
     doc = dashboard_doc(service)
     height = wait_for_state(service, doc, lambda s: s["h"] > 0, "a height")["h"]
 
     desktop.press(app, "ctrl+f")
     wait_for_state(service, doc, lambda s: s["h"] < height, "a smaller viewport under the bar")
     desktop.type_text(app, "manzana")
+    wait_for_label(bus, app, "3 coincidencias")
     # Three matches, case-insensitive: Enter walks them in order and wraps, Shift+Enter goes
     # back.
     wait_for_state(service, doc, lambda s: s["sel"] == "a", "the first match selected")
@@ -212,6 +235,14 @@ def test_find_bar_walks_the_matches_and_closes(dashboard, service):
     desktop.press(app, "x")
     service.wait_for_beacon(doc=doc, event="key", key="x", timeout=10)
     assert all(b["time"] > since for b in service.beacons(doc=doc, event="key", key="x"))
+
+    desktop.press(app, "ctrl+f")
+    for key in ["ctrl+a", "BackSpace"]:
+        desktop.press(app, key)
+    desktop.type_text(app, "pera")
+    wait_for_label(bus, app, "1 coincidencia")
+    desktop.type_text(app, "z")
+    wait_for_label(bus, app, "Sin coincidencias")
 
 
 @pytest.mark.parametrize("key,page_sees", [

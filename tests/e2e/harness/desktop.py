@@ -101,16 +101,20 @@ def _children():
     return tree
 
 
+def descendants(root):
+    """(pid, name) of every process below `root`."""
+    tree, found, queue = _children(), [], [root]
+    while queue:
+        for pid, name in tree.get(queue.pop(), []):
+            found.append((pid, name))
+            queue.append(pid)
+    return found
+
+
 def web_processes(app):
     """The pids of the application's web content processes (its descendants, whichever sandbox
     they run in)."""
-    tree, found, queue = _children(), [], [app.pid]
-    while queue:
-        for pid, name in tree.get(queue.pop(), []):
-            if name.startswith("WebKitWebProces"):
-                found.append(pid)
-            queue.append(pid)
-    return found
+    return [pid for pid, name in descendants(app.pid) if name.startswith("WebKitWebProces")]
 
 
 def kill_web_processes(app):
