@@ -75,6 +75,16 @@ def test_the_network_coming_back_reloads_the_failed_address_without_a_click(
     service.wait_for_beacon(event="load", href=START_URL, timeout=20)
 
 
+def test_an_untrusted_certificate_on_an_allowed_host_shows_the_offline_page(dashboard, service):
+    app = dashboard(link(0, "https://untrusted.vornak.es/panel"))
+    app.click(140, 45)
+    wait_for_retry_button(app)
+    # The dashboard is gone, replaced by the window's own page.
+    shown = time.monotonic()
+    time.sleep(1.5)
+    assert [b for b in service.beacons(event="alive") if b["time"] > shown + 0.5] == []
+
+
 def test_a_refused_address_that_fails_to_load_never_gets_the_offline_page(dashboard, service,
                                                                            home):
     # No name server in the test's network: the host does not resolve, and the policy refuses it.
