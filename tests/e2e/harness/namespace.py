@@ -17,6 +17,8 @@ STAND_IN_HOSTS = [
     "google.com", "refused.example", "www.refused.example", "frames.refused.example",
     "evilvornak.es",
 ]
+# Hosts that resolve to the stand-in but are not on its certificate: their TLS handshake fails.
+UNCERTIFIED_HOSTS = ["untrusted.vornak.es"]
 
 
 class StandInNetwork:
@@ -34,7 +36,7 @@ class StandInNetwork:
         bundle.write_bytes(SYSTEM_BUNDLE.read_bytes() + b"\n" + self.ca.read_bytes())
         hosts = self.folder / "hosts"
         hosts.write_text("127.0.0.1 localhost\n::1 localhost\n" +
-                         "".join(f"127.0.0.1 {h}\n" for h in STAND_IN_HOSTS))
+                         "".join(f"127.0.0.1 {h}\n" for h in STAND_IN_HOSTS + UNCERTIFIED_HOSTS))
         for source, target in ((bundle, SYSTEM_BUNDLE), (hosts, HOSTS_FILE)):
             subprocess.run(["mount", "--bind", str(source), str(target)], check=True)
             self._mounts.append(target)

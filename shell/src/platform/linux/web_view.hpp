@@ -9,9 +9,11 @@
 
 #include <webkit/webkit.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "platform/linux/gobject_ptr.hpp"
+#include "platform/linux/notification_store.hpp"
 #include "platform/platform.hpp"
 
 namespace shell::platform::gtk {
@@ -32,11 +34,14 @@ class WebEnvironment {
   [[nodiscard]] const Context& context() const noexcept { return context_; }
   [[nodiscard]] WebKitWebContext* web_context() const noexcept { return web_context_.get(); }
   [[nodiscard]] WebKitNetworkSession* session() const noexcept { return session_.get(); }
+  // The user's answers about notifications, in the data folder.
+  [[nodiscard]] NotificationStore& notification_store() noexcept { return notifications_; }
 
  private:
   const Context& context_;
   GObjectPtr<WebKitWebContext> web_context_;
   GObjectPtr<WebKitNetworkSession> session_;
+  NotificationStore notifications_;
 };
 
 // Creates the web view of `window` with its page scripts and navigation policy.

@@ -39,12 +39,14 @@ LinuxWindow::LinuxWindow(GtkBackend& backend, WindowSpec spec)
     gtk_widget_set_size_request(GTK_WIDGET(web_view_.get()), logical_pixels(spec_.min_size->first),
                                 logical_pixels(spec_.min_size->second));
   }
-  gtk_window_set_child(window_, GTK_WIDGET(web_view_.get()));
+  features_ = std::make_unique<WindowFeatures>(*this);
+  gtk_window_set_child(window_, features_->content());
   g_signal_connect(window_, "destroy", G_CALLBACK(&LinuxWindow::on_destroy), this);
   load_content(web_view_.get(), spec_.content);
 }
 
 LinuxWindow::~LinuxWindow() {
+  features_.reset();
   if (web_view_) g_signal_handlers_disconnect_by_data(web_view_.get(), this);
   if (window_ != nullptr) {
     g_signal_handlers_disconnect_by_data(window_, this);

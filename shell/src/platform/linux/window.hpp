@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/linux/gobject_ptr.hpp"
+#include "platform/linux/window_features.hpp"
 #include "platform/platform.hpp"
 
 namespace shell::platform::gtk {
@@ -42,6 +43,7 @@ class LinuxWindow {
   WindowSpec spec_;
   GtkWindow* window_ = nullptr;  // owned by GTK's list of toplevels until destroyed
   GObjectPtr<WebKitWebView> web_view_;
+  std::unique_ptr<WindowFeatures> features_;
 };
 
 }  // namespace shell::platform::gtk
