@@ -15,6 +15,10 @@ packages=(
   iproute2 util-linux
   # Windows cross build and its tests
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 python3-pefile
+  # packages and installers, and their checks
+  dpkg-dev file lintian desktop-file-utils appstream nsis osslsigncode
+  # the .deb recommends them; present, so that installing it in the tests fetches nothing
+  hunspell-es hunspell-en-us
 )
 
 missing=()
