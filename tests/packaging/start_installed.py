@@ -50,9 +50,10 @@ def main(desktop_file, home_folder):
             server.wait_for_beacon(host="vornak.es", event="load", href=START_URL)
             wm_class = subprocess.run(["xprop", "-id", window, "WM_CLASS"], env=app.env,
                                       capture_output=True, text=True, check=True).stdout
-            # WM_CLASS = "instance", "class": docks compare the class with StartupWMClass.
-            klass = wm_class.split("=", 1)[1].split(",")[-1].strip().strip('"')
-            assert klass == section["StartupWMClass"], wm_class
+            # WM_CLASS = "instance", "class": docks compare the class with StartupWMClass; both
+            # are the application id.
+            names = [n.strip().strip('"') for n in wm_class.split("=", 1)[1].split(",")]
+            assert names == [section["StartupWMClass"]] * 2, wm_class
             time.sleep(0.5)
             app.close()
             assert app.wait() == 0
