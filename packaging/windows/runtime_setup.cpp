@@ -182,6 +182,17 @@ bool signed_by_microsoft(const std::wstring& path, std::string& why) {
     }
     ok = std::wstring(name.data()) == kSigner;
     if (!ok) why = "signed, but not by Microsoft Corporation";
+    // The chain must end in a trusted root, whatever the trust provider made of it (Wine's
+    // accepts a chain to a root the system does not trust). Time validity is left to the
+    // provider, which honours the signature's time stamp.
+    constexpr DWORD kChainFaults = CERT_TRUST_IS_UNTRUSTED_ROOT | CERT_TRUST_IS_PARTIAL_CHAIN |
+                                   CERT_TRUST_IS_NOT_SIGNATURE_VALID | CERT_TRUST_IS_REVOKED |
+                                   CERT_TRUST_IS_CYCLIC;
+    if (ok && (signer->pChainContext == nullptr ||
+               (signer->pChainContext->TrustStatus.dwErrorStatus & kChainFaults) != 0)) {
+      ok = false;
+      why = "the signature does not chain to a trusted root";
+    }
   }
   data.dwStateAction = WTD_STATEACTION_CLOSE;
   WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);

@@ -123,21 +123,31 @@ def clean(wine, server):
     server.reset()
 
 
-def make_signed(network, folder, signer, source=FAKE):
+def make_signed(network, folder, signer, trusted=True, source=FAKE):
     """A copy of the fake bootstrapper signed by a code-signing certificate for `signer`,
-    issued by the stand-in's CA."""
-    pki = network.ca.parent
+    issued by the stand-in's CA (which Wine trusts), or by a CA of its own (which it does not)."""
+    if trusted:
+        ca, ca_key = network.ca, network.ca.parent / "ca.key"
+    else:
+        ca, ca_key = folder / "other-ca.pem", folder / "other-ca.key"
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                        "-subj", "/CN=Untrusted test CA", "-keyout", ca_key, "-out", ca,
+                        "-addext", "basicConstraints=critical,CA:TRUE",
+                        "-addext", "keyUsage=critical,keyCertSign"],
+                       check=True, capture_output=True)
     key, csr, cert = folder / "sign.key", folder / "sign.csr", folder / "sign.pem"
     subprocess.run(["openssl", "req", "-newkey", "rsa:2048", "-nodes", "-subj", f"/CN={signer}",
                     "-keyout", key, "-out", csr], check=True, capture_output=True)
     ext = folder / "sign.cnf"
     ext.write_text("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n"
                    "extendedKeyUsage=codeSigning\n")
-    subprocess.run(["openssl", "x509", "-req", "-in", csr, "-CA", pki / "ca.pem", "-CAkey",
-                    pki / "ca.key", "-CAcreateserial", "-days", "2", "-extfile", ext, "-out", cert],
+    subprocess.run(["openssl", "x509", "-req", "-in", csr, "-CA", ca, "-CAkey", ca_key,
+                    "-CAcreateserial", "-days", "2", "-extfile", ext, "-out", cert],
                    check=True, capture_output=True)
+    chain = folder / "chain.pem"
+    chain.write_bytes(cert.read_bytes() + ca.read_bytes())
     signed = folder / "signed.exe"
-    subprocess.run(["osslsigncode", "sign", "-certs", cert, "-key", key, "-h", "sha256",
+    subprocess.run(["osslsigncode", "sign", "-certs", chain, "-key", key, "-h", "sha256",
                     "-in", source, "-out", signed], check=True, capture_output=True)
     return signed.read_bytes()
 
@@ -242,15 +252,18 @@ def serve(server, response):
     server.route(DOWNLOAD_HOST, DOWNLOAD_PATH, response, scheme="https")
 
 
+MICROSOFT = ("Microsoft Corporation", True)
 BOOTSTRAPPER_CASES = {
-    # name: (served file or response maker, bootstrapper exit code,
-    #        installer exit code, ran with, words of the message)
-    "signed by Microsoft, runs silently": ("Microsoft Corporation", "0", 0,
-                                           ["/silent", "/install"], None),
-    "bootstrapper fails": ("Microsoft Corporation", "7", 3, ["/silent", "/install"],
+    # name: (served: (signer, issued by a trusted CA) or None for unsigned, or a response;
+    #        the bootstrapper's exit code, the installer's exit code, the arguments the
+    #        bootstrapper ran with (None: it never ran), words of the message (None: none))
+    "signed by Microsoft, runs silently": (MICROSOFT, "0", 0, ["/silent", "/install"], None),
+    "bootstrapper fails": (MICROSOFT, "7", 3, ["/silent", "/install"],
                            "El instalador de Microsoft ha fallado"),
-    "signed by someone else": ("Otra Empresa", "0", 3, None, "firma válida de Microsoft"),
-    "unsigned": ("", "0", 3, None, "firma válida de Microsoft"),
+    "signed by someone else": (("Otra Empresa", True), "0", 3, None, "firma válida de Microsoft"),
+    "untrusted issuer": (("Microsoft Corporation", False), "0", 3, None,
+                         "firma válida de Microsoft"),
+    "unsigned": (None, "0", 3, None, "firma válida de Microsoft"),
     "host fails": (Response(503, b"unavailable"), "0", 3, None, "La descarga"),
     "redirect to plain HTTP": (redirect(f"http://{DOWNLOAD_HOST}/bootstrapper.exe"), "0", 3,
                                None, "La descarga"),
@@ -264,9 +277,9 @@ def test_missing_runtime_is_fetched_only_from_a_microsoft_signed_bootstrapper(
     if isinstance(served, Response):
         serve(server, served)
         server.route(DOWNLOAD_HOST, "/bootstrapper.exe",
-                     Response(200, FAKE.read_bytes()), scheme="http")
+                     Response(200, make_signed(network, tmp_path, *MICROSOFT)), scheme="http")
     else:
-        body = make_signed(network, tmp_path, served) if served else FAKE.read_bytes()
+        body = make_signed(network, tmp_path, *served) if served else FAKE.read_bytes()
         serve(server, Response(200, body, {"Content-Type": "application/octet-stream"}))
 
     assert install(wine, {"FAKE_BOOTSTRAPPER_EXIT": exit_code}) == installer_code
