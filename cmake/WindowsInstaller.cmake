@@ -62,3 +62,13 @@ if(VORNAK_TESTS)
     LABELS windows TIMEOUT 1800
     ENVIRONMENT "VORNAK_SOURCE_DIR=${PROJECT_SOURCE_DIR};VORNAK_BUILD_DIR=${PROJECT_BINARY_DIR};VORNAK_PLATFORM=windows;PYTHONDONTWRITEBYTECODE=1")
 endif()
+
+# Signing with a throwaway certificate.
+if(VORNAK_TESTS)
+  add_test(NAME windows_signing
+           COMMAND /usr/bin/python3 -m pytest -q -p no:cacheprovider
+                   ${PROJECT_SOURCE_DIR}/tests/packaging/test_signing.py)
+  set_tests_properties(windows_signing PROPERTIES
+    LABELS windows
+    ENVIRONMENT "VORNAK_SOURCE_DIR=${PROJECT_SOURCE_DIR};VORNAK_BUILD_DIR=${PROJECT_BINARY_DIR};PYTHONDONTWRITEBYTECODE=1")
+endif()

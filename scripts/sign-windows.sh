@@ -24,19 +24,20 @@ for f in "$VORNAK_SIGN_CERT" "$VORNAK_SIGN_KEY" ${VORNAK_SIGN_PASSWORD_FILE:+"$V
 done
 
 sign() {
-  local file=$1 signed
-  signed=$(mktemp "${file}.XXXXXX")
+  local file=$1 scratch
+  scratch=$(mktemp -d "$(dirname "$file")/.signing.XXXXXX")
   local args=(sign -certs "$VORNAK_SIGN_CERT" -key "$VORNAK_SIGN_KEY" -h sha256
               -n "Vornak Pro Desktop" -i "https://vornak.es/")
   [[ -n ${VORNAK_SIGN_PASSWORD_FILE:-} ]] && args+=(-readpass "$VORNAK_SIGN_PASSWORD_FILE")
   [[ -n ${VORNAK_SIGN_TIMESTAMP_URL:-} ]] && args+=(-ts "$VORNAK_SIGN_TIMESTAMP_URL")
-  if ! osslsigncode "${args[@]}" -in "$file" -out "$signed" >/dev/null; then
-    rm -f "$signed"
+  if ! osslsigncode "${args[@]}" -in "$file" -out "$scratch/signed" >/dev/null; then
+    rm -rf "$scratch"
     echo "sign-windows: signing $file failed" >&2
     return 1
   fi
-  chmod --reference="$file" "$signed"
-  mv "$signed" "$file"
+  chmod --reference="$file" "$scratch/signed"
+  mv "$scratch/signed" "$file"
+  rmdir "$scratch"
   echo "signed $file"
 }
 
@@ -44,11 +45,11 @@ if [[ ${1:-} == --build ]]; then
   build=${2:?usage: sign-windows.sh --build DIR}
   sign "$build/src/vornak-pro-desktop.exe"
   sign "$build/runtime-setup.exe"
-  installer=$(find "$build" -maxdepth 1 -name '*-setup.exe' -print -quit)
+  installer=$(find "$build" -maxdepth 1 -name 'vornak-desktop-*-setup.exe' -print -quit)
   [[ -n $installer ]] && rm -f "$installer"
   # makensis calls this script on the uninstaller it writes into the installer.
   VORNAK_SIGN_UNINSTALLER="$(realpath "$0")" cmake --build "$build" --target installer
-  installer=$(find "$build" -maxdepth 1 -name '*-setup.exe' -print -quit)
+  installer=$(find "$build" -maxdepth 1 -name 'vornak-desktop-*-setup.exe' -print -quit)
   sign "$installer"
   exit 0
 fi
