@@ -69,6 +69,43 @@ TEST(NavigationDecision, WithoutAHookEverythingGoesAhead) {
   EXPECT_TRUE(shell::core::allow_top_level_navigation({}, "file:///etc/passwd"));
 }
 
+struct TrustCase {
+  const char* address;
+  bool trusted;
+  const char* judged;  // what the check is asked about; nullptr: not asked
+};
+
+TEST(TrustDecision, JudgesTheParsedAddressAndABlobByItsOrigin) {
+  const std::vector<TrustCase> cases = {
+      {"https://trusted.example/file.pdf", true, "https://trusted.example/file.pdf"},
+      {"HTTPS://Other.Example/x", false, "https://other.example/x"},
+      {"blob:https://trusted.example/5a7c", true, "https://trusted.example/5a7c"},
+      {"blob:https://other.example/5a7c", false, "https://other.example/5a7c"},
+      {"blob:null/5a7c", false, nullptr},
+      {"blob:data:text/plain,x", false, nullptr},
+      {"", false, nullptr},
+      {"not an address", false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    std::vector<std::string> asked;
+    shell::TrustCheck check = [&](const url::Url& address) {
+      asked.push_back(address.href());
+      return address.host() == "trusted.example";
+    };
+    EXPECT_EQ(shell::core::is_trusted(check, c.address), c.trusted);
+    if (c.judged != nullptr) {
+      EXPECT_EQ(asked, std::vector<std::string>{c.judged});
+    } else {
+      EXPECT_TRUE(asked.empty());
+    }
+  }
+}
+
+TEST(TrustDecision, WithoutACheckEveryAddressIsTrusted) {
+  EXPECT_TRUE(shell::core::is_trusted({}, "https://anywhere.example/"));
+}
+
 TEST(Opener, HandsOverOnlyWebMailAndPhoneAddresses) {
   const std::set<std::string> handed = {"http://example.com/", "https://example.com/",
                                         "mailto:a@example.com", "tel:+34900000000"};

@@ -5,8 +5,9 @@
 //                     or prints "absent" (exit code 3)
 //   probe thread [BYTES]  runs a job on a context thread reserving BYTES (8 MiB by default);
 //                     prints its reserved stack and name, or "failed: " and the error
-//   probe window      opens a window like the main one; prints its geometry, runs the loop and
-//                     exits with the loop's code when the window is closed
+//   probe window      opens a window like the main one through the backend (a runtime must be
+//                     installed); prints its geometry, runs the loop and exits with the loop's
+//                     code when the window is closed
 //   probe host URL    parses the URL (domain to ASCII the Windows way); prints its host
 //   probe open URL    hands the parsed URL to the opener; prints "opened" or the error
 //   probe engine-folder fixed|download
@@ -17,9 +18,7 @@
 #include <vector>
 
 #include "platform/platform.hpp"
-#include "platform/windows/dpi.hpp"
-#include "platform/windows/event_loop.hpp"
-#include "platform/windows/main_window.hpp"
+#include "platform/windows/handles.hpp"
 #include "platform/windows/text.hpp"
 #include "shell/opener.hpp"
 #include "url/url.hpp"
@@ -67,28 +66,31 @@ int probe_thread(std::size_t reserve) {
 }
 
 int probe_window() {
-  win32::declare_dpi_awareness();  // as the backend does before its first window
-  auto loop = win32::EventLoop::create();
-  if (!loop) return 1;
-  const auto icon = platform::default_window_icon();
-  platform::WindowSpec spec;
-  spec.label = "main";
-  spec.title = "Probe ventana \xc3\xb1";  // non-ASCII: the title crosses the boundary as UTF-16
-  spec.width = 1320;
-  spec.height = 860;
-  spec.min_size = std::pair{1040.0, 680.0};
-  spec.icon = &icon;
-  auto window = win32::TopLevelWindow::create(spec);
-  if (!window) {
-    std::printf("failed: %s\n", window.error().message().c_str());
+  shell::Context context;
+  context.config.identifier = "es.vornak.probe";
+  auto backend = platform::make_backend(context);
+  if (!backend) {
+    std::printf("failed: %s\n", backend.error().message().c_str());
     return 1;
   }
-  HWND handle = (*window)->handle();
-  (*loop)->window_opened();
-  (*window)->show([&] { (*loop)->window_closed(); });
-
+  const auto icon = platform::default_window_icon();
   platform::LoopCallbacks callbacks;
   callbacks.on_ready = [&] {
+    platform::WindowSpec spec;
+    spec.label = "main";
+    spec.title = "Probe ventana \xc3\xb1";  // non-ASCII: the title crosses as UTF-16
+    spec.content = shell::LocalPath{"/index.html"};
+    spec.width = 1320;
+    spec.height = 860;
+    spec.min_size = std::pair{1040.0, 680.0};
+    spec.icon = &icon;
+    if (auto created = (*backend)->create_window(std::move(spec)); !created) {
+      std::printf("failed: %s\n", created.error().message().c_str());
+      std::fflush(stdout);
+      (*backend)->exit(1);
+      return;
+    }
+    HWND handle = FindWindowW(L"ShellTopLevelWindow", nullptr);
     RECT client{};
     GetClientRect(handle, &client);
     MINMAXINFO limits{};
@@ -104,7 +106,7 @@ int probe_window() {
                 win32::to_utf8(title).c_str());
     std::fflush(stdout);
   };
-  return (*loop)->run(std::move(callbacks));
+  return (*backend)->run(std::move(callbacks));
 }
 
 int probe_host(const std::string& text) {

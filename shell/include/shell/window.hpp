@@ -28,6 +28,12 @@ using WindowContent = std::variant<ExternalUrl, LocalPath>;
 // not parse goes ahead without a call.
 using NavigationHook = std::function<bool(const url::Url&)>;
 
+// Whether the web view accepts a download from an address, a sign-in (HTTP authentication)
+// challenge of its server, or its request for a permission (notifications, camera, location
+// ...). It must only answer: unlike the navigation hook, it is asked about addresses the user
+// never chose. Without one, every address is accepted.
+using TrustCheck = std::function<bool(const url::Url&)>;
+
 // A handle to a built window. Dropping it releases the handle; the shell keeps the window.
 class Window {
  public:
@@ -47,6 +53,8 @@ class WindowBuilder {
   WindowBuilder& min_inner_size(double width, double height);
   // Replaces any hook set before.
   WindowBuilder& on_navigation(NavigationHook hook);
+  // Replaces any check set before.
+  WindowBuilder& trust(TrustCheck check);
   [[nodiscard]] Result<Window> build() &&;
 
  private:
@@ -57,6 +65,7 @@ class WindowBuilder {
   double width_ = 800.0, height_ = 600.0;
   std::optional<std::pair<double, double>> min_size_;
   NavigationHook hook_;
+  TrustCheck trust_;
 };
 
 }  // namespace shell
