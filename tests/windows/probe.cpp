@@ -10,6 +10,8 @@
 //                     code when the window is closed
 //   probe host URL    parses the URL (domain to ASCII the Windows way); prints its host
 //   probe open URL    hands the parsed URL to the opener; prints "opened" or the error
+//   probe load NAME   loads the DLL NAME by name alone, as a careless LoadLibrary would; prints
+//                     "loaded" or "refused"
 //   probe engine-folder fixed|download
 //                     makes the backend for a context with that WebView2 install mode (a fixed
 //                     runtime in the folder "runtime"); prints WEBVIEW2_BROWSER_EXECUTABLE_FOLDER
@@ -127,6 +129,13 @@ int probe_open(const std::string& text) {
   return opened ? 0 : 1;
 }
 
+int probe_load(const std::string& name) {
+  const std::wstring wide = win32::to_utf16(name);
+  HMODULE module = LoadLibraryW(wide.c_str());
+  std::puts(module != nullptr ? "loaded" : "refused");
+  return 0;
+}
+
 int probe_engine_folder(const std::string& mode) {
   shell::Context context;
   if (mode == "fixed") {
@@ -158,8 +167,10 @@ int wmain(int argc, wchar_t** wide_argv) {
   if (args.size() >= 2 && args[0] == "host") return probe_host(args[1]);
   if (args.size() >= 2 && args[0] == "open") return probe_open(args[1]);
   if (args.size() >= 2 && args[0] == "engine-folder") return probe_engine_folder(args[1]);
+  if (args.size() >= 2 && args[0] == "load") return probe_load(args[1]);
   std::fputs(
-      "usage: probe icon FILE | thread | window | host URL | open URL | engine-folder MODE\n",
+      "usage: probe icon FILE | thread | window | host URL | open URL | engine-folder MODE | "
+      "load NAME\n",
       stderr);
   return 2;
 }

@@ -6,12 +6,9 @@ One Wine prefix is made per run (wineboot), in a temporary folder of the test's 
 desktop's default browser inside Wine is a recorder script, so that a link the dialog opens
 is observed through Wine's real default-handler mechanism."""
 
-import os
 import re
-import shutil
 import subprocess
 import time
-from pathlib import Path
 
 import pefile
 import pytest
@@ -194,3 +191,16 @@ def test_fixed_runtime_mode_points_the_engine_beside_the_executable(wine, mode, 
     result = subprocess.run(["wine", str(probe), "engine-folder", mode], env=env,
                             capture_output=True, text=True, timeout=120, check=True)
     assert result.stdout.strip() == expected(probe)
+
+
+def test_a_dll_beside_the_executable_is_never_loaded_by_name(wine, tmp_path):
+    """A planted DLL in the executable's folder or the current directory stays unloaded when
+    the program asks for it by name: the process searches the system folder only."""
+    dll = env_path("VORNAK_FAKE_WEBVIEW2")
+    probe = install(tmp_path, env_path("VORNAK_PROBE"), dll)
+    by_name = subprocess.run(["wine", str(probe), "load", dll.name], env=wine.env,
+                             cwd=probe.parent, capture_output=True, text=True, timeout=120)
+    assert by_name.stdout.split() == ["refused"]
+    # The same file by its full path loads: it is the search that keeps it out.
+    by_path = wine.run(probe, "load", windows_path(probe.parent / dll.name))
+    assert by_path.stdout.split() == ["loaded"]

@@ -47,7 +47,7 @@ WebEnvironment::WebEnvironment(const Context& context, GObjectPtr<WebKitWebConte
                                GObjectPtr<WebKitNetworkSession> session)
     : context_(context), web_context_(std::move(web_context)), session_(std::move(session)) {}
 
-GObjectPtr<WebKitWebView> create_web_view(WebEnvironment& web, LinuxWindow& window,
+GObjectPtr<WebKitWebView> create_web_view(WebEnvironment& web, TopLevelWindow& window,
                                           const WindowSpec& spec) {
   auto content_manager = adopt(webkit_user_content_manager_new());
   for (const auto& source : spec.page_scripts) {

@@ -15,13 +15,13 @@ namespace shell::platform::gtk {
 
 class GtkBackend;
 
-class LinuxWindow {
+class TopLevelWindow {
  public:
-  static Result<std::unique_ptr<LinuxWindow>> create(GtkBackend& backend, WindowSpec spec);
-  LinuxWindow(GtkBackend& backend, WindowSpec spec);
-  ~LinuxWindow();
-  LinuxWindow(const LinuxWindow&) = delete;
-  LinuxWindow& operator=(const LinuxWindow&) = delete;
+  static Result<std::unique_ptr<TopLevelWindow>> create(GtkBackend& backend, WindowSpec spec);
+  TopLevelWindow(GtkBackend& backend, WindowSpec spec);
+  ~TopLevelWindow();
+  TopLevelWindow(const TopLevelWindow&) = delete;
+  TopLevelWindow& operator=(const TopLevelWindow&) = delete;
 
   [[nodiscard]] const std::string& label() const noexcept { return spec_.label; }
   // The web view bears the window's label.

@@ -193,8 +193,11 @@ LRESULT TopLevelWindow::handle_message(UINT message, WPARAM wparam, LPARAM lpara
       focus_web_view();
       return 0;
     case WM_ACTIVATE:
-      if (LOWORD(wparam) != WA_INACTIVE) focus_web_view();
-      return 0;
+      if (LOWORD(wparam) != WA_INACTIVE && web_view_ && web_view_->controller) {
+        focus_web_view();
+        return 0;
+      }
+      break;
     case WM_COMMAND:
       if (HIWORD(wparam) == 0 && lparam == 0) {
         guarded([&] { backend_.page_bridge().host().menu_command(window_, LOWORD(wparam)); });
