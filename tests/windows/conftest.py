@@ -310,7 +310,14 @@ class FakeRuntime:
 @pytest.fixture
 def fake(wine, tmp_path):
     runtime = FakeRuntime(wine, tmp_path)
+    started = len(wine.processes)
     try:
         yield runtime
     finally:
+        # A test that failed half-way leaves its program running: end it, so that the next
+        # test starts from a prefix with nothing running.
+        for process in wine.processes[started:]:
+            if process.poll() is None:
+                process.kill()
+                process.wait(timeout=30)
         runtime.unregister()

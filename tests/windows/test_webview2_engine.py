@@ -34,8 +34,11 @@ def refusal(op):
     return f"Command {op} not allowed by ACL"
 
 
-def request(op, id=1):
-    return json.dumps({"id": id, "operation": op, "args": {}})
+def request(op, id=1, **args):
+    return json.dumps({"id": id, "operation": op, "args": args})
+
+
+TOP_ONLY = "event listeners can only be added by the top frame"
 
 
 def same_path(a, b):
@@ -419,15 +422,19 @@ def test_a_local_page_in_main_is_answered(local_main):
 def test_a_frames_message_is_never_the_top_documents(local_main):
     fake, page = local_main
     # The top document may add event listeners; a frame of the same origin may not.
-    (answer,) = answers(fake.send("message", page, request("app:listen", id=4)))
-    assert answer["id"] == 4
+    (answer,) = answers(fake.send("message", page, request("app:listen", id=4, event="probe-ping")))
+    assert answer["id"] == 4 and answer["ok"] is True
+    # On the view's own event, a message from a document other than the current one (a
+    # frame's, on a runtime that raises it there) is a frame's too.
+    (answer,) = answers(fake.send("message", LOCAL + "/other.html", request("app:listen", id=6, event="probe-ping")))
+    assert answer == {"id": 6, "ok": False, "error": TOP_ONLY}
     fake.send("frame", "child")
-    records = fake.send("frame_message", 0, page, request("app:listen", id=5))
+    records = fake.send("frame_message", 0, page, request("app:listen", id=5, event="probe-ping"))
     frame_answers = answers(records)
     assert frame_answers, "a frame's request must be answered to the frame"
     assert all(r["name"].startswith("ICoreWebView2Frame2") for r in records
                if "PostWebMessage" in r["name"])
-    assert frame_answers[0]["ok"] is False
+    assert frame_answers[0] == {"id": 5, "ok": False, "error": TOP_ONLY}
     # A remote frame inside the local page gets the refusal.
     records = fake.send("frame_message", 0, "https://evil.example/ad", request("app:get-version"))
     assert answers(records)[0]["error"] == refusal("app:get-version")
