@@ -30,7 +30,9 @@ using NavigationHook = std::function<bool(const url::Url&)>;
 
 // Called on the main thread with an origin (scheme, host and port, as a URL) that asks for
 // more than showing a page: a frame asking for HTTP credentials or showing a script dialog,
-// the source of a download (a blob:'s own origin). false refuses the request. Opaque origins
+// the source of a download (a blob:'s own origin), a page asking for a permission. It must only
+// answer: unlike the navigation hook, it is asked about addresses the user never chose. false
+// refuses the request. Opaque origins
 // (data:, sandboxed frames) are refused without a call; a window without a hook trusts all.
 using TrustHook = std::function<bool(const url::Url&)>;
 

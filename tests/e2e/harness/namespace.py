@@ -37,8 +37,7 @@ class StandInNetwork:
         bundle.write_bytes(SYSTEM_BUNDLE.read_bytes() + b"\n" + self.ca.read_bytes())
         hosts = self.folder / "hosts"
         hosts.write_text("127.0.0.1 localhost\n::1 localhost\n" +
-                         "".join(f"127.0.0.1 {h}
-" for h in self.hosts + UNCERTIFIED_HOSTS))
+                         "".join(f"127.0.0.1 {h}\n" for h in self.hosts + UNCERTIFIED_HOSTS))
         for source, target in ((bundle, SYSTEM_BUNDLE), (hosts, HOSTS_FILE)):
             subprocess.run(["mount", "--bind", str(source), str(target)], check=True)
             self._mounts.append(target)

@@ -104,7 +104,7 @@ Result<void> GtkBackend::create_window(WindowSpec spec) {
   if (find_window(spec.label) != nullptr) {
     return fail("a window with the label `" + spec.label + "` already exists");
   }
-  auto window = LinuxWindow::create(*this, std::move(spec));
+  auto window = TopLevelWindow::create(*this, std::move(spec));
   if (!window) return std::unexpected(window.error());
   auto& stored = windows_[(*window)->label()];
   stored = std::move(*window);
@@ -117,12 +117,12 @@ void GtkBackend::exit(int code) {
   g_application_quit(G_APPLICATION(application_.get()));
 }
 
-LinuxWindow* GtkBackend::find_window(std::string_view label) const {
+TopLevelWindow* GtkBackend::find_window(std::string_view label) const {
   auto found = windows_.find(label);
   return found == windows_.end() ? nullptr : found->second.get();
 }
 
-void GtkBackend::forget_window(const LinuxWindow& window) {
+void GtkBackend::forget_window(const TopLevelWindow& window) {
   auto found = windows_.find(window.label());
   if (found != windows_.end() && found->second.get() == &window) windows_.erase(found);
 }

@@ -1,13 +1,13 @@
 #include "platform/linux/permission_requests.hpp"
 
-#include "core/navigation.hpp"
+#include "core/trusted_source.hpp"
 #include "platform/linux/notification_store.hpp"
 #include "platform/linux/window.hpp"
 #include "url/url.hpp"
 
 namespace shell::platform::gtk {
 
-PermissionRequests::PermissionRequests(LinuxWindow& window, NotificationStore& store)
+PermissionRequests::PermissionRequests(TopLevelWindow& window, NotificationStore& store)
     : window_(window), store_(store) {
   WebKitWebView* view = window_.web_view();
   g_signal_connect(view, "permission-request", G_CALLBACK(&PermissionRequests::on_request), this);
@@ -51,13 +51,12 @@ void PermissionRequests::on_load_changed(WebKitWebView* view, WebKitLoadEvent ev
 }
 
 void PermissionRequests::decide_notifications(WebKitPermissionRequest* request) {
-  // The top page's host, when the window's navigation hook accepts its address (the host came
-  // from the hook's own decision at load time; asking again has no other effect). Pages without
-  // a host (about:, data:, blob:) get nothing.
+  // The top page's origin, when the window trusts it. Pages without a host (about:, data:,
+  // blob:) get nothing.
   auto page = url::parse(page_address_);
   const bool web =
       page && (page->scheme() == "https" || page->scheme() == "http") && !page->hostname().empty();
-  if (!web || !core::allow_top_level_navigation(window_.navigation_hook(), page->href())) {
+  if (!web || !core::is_trusted_source(window_.trust_hook(), page->href())) {
     webkit_permission_request_deny(request);
     return;
   }

@@ -13,12 +13,12 @@
 
 namespace shell::platform::gtk {
 
-class LinuxWindow;
+class TopLevelWindow;
 class NotificationStore;
 
 class PermissionRequests {
  public:
-  PermissionRequests(LinuxWindow& window, NotificationStore& store);
+  PermissionRequests(TopLevelWindow& window, NotificationStore& store);
   ~PermissionRequests();
   PermissionRequests(const PermissionRequests&) = delete;
   PermissionRequests& operator=(const PermissionRequests&) = delete;
@@ -33,7 +33,7 @@ class PermissionRequests {
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) noexcept;
   static void on_response(GtkDialog* dialog, int response, gpointer self) noexcept;
 
-  LinuxWindow& window_;
+  TopLevelWindow& window_;
   NotificationStore& store_;
   std::string page_address_;  // the committed top-level document's address
   // The one open question, if any.

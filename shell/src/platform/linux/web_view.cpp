@@ -56,7 +56,7 @@ WebEnvironment::WebEnvironment(const Context& context, GObjectPtr<WebKitWebConte
       notifications_(user_folder(g_get_user_data_dir(), context.config.identifier) /
                      "notification-permissions") {}
 
-GObjectPtr<WebKitWebView> create_web_view(WebEnvironment& web, LinuxWindow& window,
+GObjectPtr<WebKitWebView> create_web_view(WebEnvironment& web, TopLevelWindow& window,
                                           const WindowSpec& spec) {
   auto content_manager = adopt(webkit_user_content_manager_new());
   for (const auto& source : spec.page_scripts) {

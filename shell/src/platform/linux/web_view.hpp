@@ -18,7 +18,7 @@
 
 namespace shell::platform::gtk {
 
-class LinuxWindow;
+class TopLevelWindow;
 
 // The origin of the application's own pages.
 inline constexpr const char* kLocalOrigin = "app://local";
@@ -45,7 +45,7 @@ class WebEnvironment {
 };
 
 // Creates the web view of `window` with its page scripts and navigation policy.
-[[nodiscard]] GObjectPtr<WebKitWebView> create_web_view(WebEnvironment& web, LinuxWindow& window,
+[[nodiscard]] GObjectPtr<WebKitWebView> create_web_view(WebEnvironment& web, TopLevelWindow& window,
                                                         const WindowSpec& spec);
 
 // Starts loading the window's content: an external address, or a path on the local origin.

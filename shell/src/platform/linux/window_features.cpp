@@ -25,7 +25,7 @@ gboolean run_print_dialog(gpointer data) noexcept {
 
 }  // namespace
 
-WindowFeatures::WindowFeatures(LinuxWindow& window)
+WindowFeatures::WindowFeatures(TopLevelWindow& window)
     : window_(window),
       find_bar_(window.web_view()),
       content_(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)),

@@ -15,12 +15,12 @@
 
 namespace shell::platform::gtk {
 
-class LinuxWindow;
+class TopLevelWindow;
 
 class WindowFeatures {
  public:
   // After the window's web view exists and has its navigation policy.
-  explicit WindowFeatures(LinuxWindow& window);
+  explicit WindowFeatures(TopLevelWindow& window);
   WindowFeatures(const WindowFeatures&) = delete;
   WindowFeatures& operator=(const WindowFeatures&) = delete;
 
@@ -32,7 +32,7 @@ class WindowFeatures {
  private:
   void print();
 
-  LinuxWindow& window_;
+  TopLevelWindow& window_;
   FindBar find_bar_;
   GtkWidget* content_;
   OfflinePage offline_page_;
