@@ -36,12 +36,26 @@ bool is_allowed_host(std::string_view host) noexcept {
   return false;
 }
 
+namespace {
+
+bool is_allowed_blob(const url::Url& blob) noexcept {
+  try {
+    const auto origin = url::parse(blob.origin());
+    return origin && origin->scheme() == "https" && is_allowed_host(origin->host().value_or(""));
+  } catch (...) {
+    return false;  // no memory to judge it: refused
+  }
+}
+
+}  // namespace
+
 bool is_allowed_navigation(const url::Url& url) noexcept {
   const std::string_view scheme = url.scheme();
-  if (scheme == "data" || scheme == "blob" || scheme == "javascript" || scheme == "about") {
-    return true;
-  }
+  if (scheme == "data" || scheme == "javascript") return true;
   if (scheme == "https") return is_allowed_host(url.host().value_or(""));
+  // A blob: holds content made by the page of its origin: judged as that origin. An about:
+  // page would replace the service's page with an empty one, with no way back.
+  if (scheme == "blob") return is_allowed_blob(url);
   return false;
 }
 

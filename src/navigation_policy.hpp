@@ -44,7 +44,8 @@ static_assert(std::ranges::all_of(ALLOWED_HOSTS, is_well_formed_host_entry),
 // without regard to case.
 [[nodiscard]] bool is_allowed_host(std::string_view host) noexcept;
 
-// data:, blob:, javascript: and about: always; https: on an allowed host; nothing else.
+// data: and javascript: always; https: on an allowed host; blob: whose origin is https: on an
+// allowed host; nothing else (about: included).
 [[nodiscard]] bool is_allowed_navigation(const url::Url& url) noexcept;
 
 // The main window's navigation hook: an address it may not show is handed to the default

@@ -74,9 +74,16 @@ INSTANTIATE_TEST_SUITE_P(
     Schemes, PolicyTable,
     testing::Values(
         // always allowed, whatever follows the colon
-        PolicyCase{"data:text/html,<p>hi</p>", true},
-        PolicyCase{"blob:https://evil.example/1234", true}, PolicyCase{"javascript:alert(1)", true},
-        PolicyCase{"about:blank", true}, PolicyCase{"about:srcdoc", true},
+        PolicyCase{"data:text/html,<p>hi</p>", true}, PolicyCase{"javascript:alert(1)", true},
+        // blob: judged by its origin: https on an allowed host only
+        PolicyCase{"blob:https://vornak.es/0b1c2d3e", true},
+        PolicyCase{"blob:https://app.vornak.es:8443/0b1c", true},
+        PolicyCase{"blob:https://evil.example/1234", false},
+        PolicyCase{"blob:https://evilvornak.es/1234", false},
+        PolicyCase{"blob:http://vornak.es/1234", false}, PolicyCase{"blob:null/1234", false},
+        PolicyCase{"blob:data:text/html,x", false}, PolicyCase{"blob:", false},
+        // about: would empty the window
+        PolicyCase{"about:blank", false}, PolicyCase{"about:srcdoc", false},
         // everything else is refused, on allowed hosts too
         PolicyCase{"http://vornak.es/dashboard/", false}, PolicyCase{"http://stripe.com/", false},
         PolicyCase{"wss://vornak.es/socket", false}, PolicyCase{"ftp://vornak.es/", false},

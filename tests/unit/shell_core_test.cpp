@@ -1,16 +1,13 @@
-// The shell core's pure parts: services by name, the navigation decision, the opener's
-// scheme filter and the download file names.
+// The shell core's pure parts: services by name, the navigation decision and the opener's
+// scheme filter.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <limits>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/download_name.hpp"
 #include "core/icon_size.hpp"
 #include "core/navigation.hpp"
 #include "shell/builder.hpp"
@@ -88,35 +85,6 @@ TEST(Opener, HandsOverOnlyWebMailAndPhoneAddresses) {
     }
   }
 }
-
-struct DownloadCase {
-  const char* suggested;
-  std::vector<std::string> existing;
-  const char* expected;
-};
-
-class DownloadNames : public testing::TestWithParam<DownloadCase> {};
-
-TEST_P(DownloadNames, NeverNameAnExistingFileNorLeaveTheFolder) {
-  const std::filesystem::path folder = "/home/u/Descargas";
-  const auto& c = GetParam();
-  auto path = shell::core::unique_download_path(
-      folder, c.suggested, [&](const std::filesystem::path& candidate) {
-        return std::ranges::find(c.existing, candidate.filename().string()) != c.existing.end();
-      });
-  EXPECT_EQ(path, folder / c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DownloadNames,
-    testing::Values(
-        DownloadCase{"factura.pdf", {}, "factura.pdf"},
-        DownloadCase{"factura.pdf", {"factura.pdf"}, "factura (1).pdf"},
-        DownloadCase{"factura.pdf", {"factura.pdf", "factura (1).pdf"}, "factura (2).pdf"},
-        DownloadCase{"informe", {"informe"}, "informe (1)"},
-        DownloadCase{".env", {".env"}, ".env (1)"}, DownloadCase{"../../.bashrc", {}, ".bashrc"},
-        DownloadCase{"C:\\Users\\x\\evil.exe", {}, "evil.exe"}, DownloadCase{"", {}, "download"},
-        DownloadCase{"..", {}, "download"}, DownloadCase{"dir/", {}, "download"}));
 
 TEST(IconSize, TheSystemsSizeOr32) {
   const std::pair<int, int> cases[] = {

@@ -28,6 +28,14 @@ using WindowContent = std::variant<ExternalUrl, LocalPath>;
 // not parse is cancelled without a call (and handed to no one).
 using NavigationHook = std::function<bool(const url::Url&)>;
 
+// Called on the main thread with an origin (scheme, host and port, as a URL) that asks for
+// more than showing a page: a frame asking for HTTP credentials or showing a script dialog,
+// the source of a download (a blob:'s own origin), a page asking for a permission. It must only
+// answer: unlike the navigation hook, it is asked about addresses the user never chose. false
+// refuses the request. Opaque origins
+// (data:, sandboxed frames) are refused without a call; a window without a hook trusts all.
+using TrustHook = std::function<bool(const url::Url&)>;
+
 // A handle to a built window. Dropping it releases the handle; the shell keeps the window.
 class Window {
  public:
@@ -47,6 +55,8 @@ class WindowBuilder {
   WindowBuilder& min_inner_size(double width, double height);
   // Replaces any hook set before.
   WindowBuilder& on_navigation(NavigationHook hook);
+  // Replaces any hook set before.
+  WindowBuilder& trusted_origins(TrustHook hook);
   [[nodiscard]] Result<Window> build() &&;
 
  private:
@@ -57,6 +67,7 @@ class WindowBuilder {
   double width_ = 800.0, height_ = 600.0;
   std::optional<std::pair<double, double>> min_size_;
   NavigationHook hook_;
+  TrustHook trust_;
 };
 
 }  // namespace shell

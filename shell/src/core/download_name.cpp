@@ -1,41 +1,119 @@
 #include "core/download_name.hpp"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 namespace shell::core {
 
 namespace {
 
-std::string safe_file_name(std::string_view suggested) {
-  // Only the last component: a suggested name must not climb out of the folder.
+constexpr std::string_view kFallbackName = "download";
+
+char ascii_lower(char c) noexcept {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) noexcept {
+  return std::ranges::equal(a, b, [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+}
+
+// Names Windows opens as devices, with any extension ("nul.pdf", "CON .txt").
+bool is_windows_device_name(std::string_view name) noexcept {
+  static constexpr std::array<std::string_view, 6> kPlain = {"con", "prn",    "aux",
+                                                             "nul", "conin$", "conout$"};
+  std::string_view base = name.substr(0, name.find('.'));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  if (std::ranges::any_of(kPlain, [&](auto device) { return equals_ignoring_ascii_case(base, device); })) {
+    return true;
+  }
+  // COM0-9 and LPT0-9, and the superscript digits 1, 2 and 3 that Windows also counts.
+  if (base.size() < 4) return false;
+  const std::string_view prefix = base.substr(0, 3);
+  if (!equals_ignoring_ascii_case(prefix, "com") && !equals_ignoring_ascii_case(prefix, "lpt")) {
+    return false;
+  }
+  const std::string_view digit = base.substr(3);
+  if (digit.size() == 1) return digit[0] >= '0' && digit[0] <= '9';
+  return digit == "\xC2\xB9" || digit == "\xC2\xB2" || digit == "\xC2\xB3";
+}
+
+bool forbidden_on_windows(char c) noexcept {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || std::string_view("<>:\"|?*").find(c) != std::string_view::npos;
+}
+
+// Drops trailing bytes until `text` ends on a whole UTF-8 character and is at most `max` long.
+void truncate_utf8(std::string& text, std::size_t max) {
+  if (text.size() <= max) return;
+  std::size_t end = max;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.resize(end);
+}
+
+void trim_trailing_dots_and_spaces(std::string& text) {
+  while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
+}
+
+// "factura.pdf" -> {"factura", ".pdf"}; a leading dot does not start an extension.
+std::pair<std::string, std::string> split_extension(std::string_view name) {
+  if (auto dot = name.rfind('.'); dot != std::string_view::npos && dot != 0) {
+    return {std::string(name.substr(0, dot)), std::string(name.substr(dot))};
+  }
+  return {std::string(name), std::string()};
+}
+
+}  // namespace
+
+std::string numbered_download_name(std::string_view name, unsigned n, std::size_t max_bytes) {
+  auto [stem, extension] = split_extension(name);
+  const std::string suffix = n == 0 ? std::string() : " (" + std::to_string(n) + ")";
+  // An extension too long to leave room for a readable stem is no extension to keep.
+  if (extension.size() + suffix.size() > max_bytes / 2) {
+    stem += extension;
+    extension.clear();
+  }
+  const std::size_t room = max_bytes - suffix.size() - extension.size();
+  if (stem.size() > room) {
+    truncate_utf8(stem, room);
+    trim_trailing_dots_and_spaces(stem);
+    if (stem.empty()) stem = kFallbackName.substr(0, room);
+  }
+  return stem + suffix + extension;
+}
+
+std::string safe_download_name(std::string_view suggested, FileNameRules rules,
+                               std::size_t max_bytes) {
+  // Only the last component: a suggested name must not climb out of the folder. Both
+  // separators count on both systems, so "C:\Users\x\evil.exe" gives "evil.exe" everywhere.
   if (auto slash = suggested.find_last_of("/\\"); slash != std::string_view::npos) {
     suggested.remove_prefix(slash + 1);
   }
   std::string name(suggested);
   std::erase(name, '\0');
-  if (name.empty() || name == "." || name == "..") return "download";
-  return name;
+  if (rules == FileNameRules::windows) {
+    // Drive ("D:evil.exe") and stream ("factura.pdf:hidden.exe") colons among the rest.
+    std::ranges::replace_if(name, forbidden_on_windows, '_');
+    // Windows drops them when it opens the file, so "a.exe." would be saved as "a.exe".
+    trim_trailing_dots_and_spaces(name);
+    if (is_windows_device_name(name)) name = "_" + name;
+  }
+  if (name.empty() || std::ranges::all_of(name, [](char c) { return c == '.'; })) {
+    // "." and ".." name folders; a name of dots only is none on Windows either.
+    if (rules == FileNameRules::windows || name.empty() || name == "." || name == "..") {
+      name = kFallbackName;
+    }
+  }
+  return numbered_download_name(name, 0, max_bytes);
 }
 
-}  // namespace
-
-std::filesystem::path unique_download_path(
-    const std::filesystem::path& folder, std::string_view suggested,
-    const std::function<bool(const std::filesystem::path&)>& exists) {
-  const std::string name = safe_file_name(suggested);
-  auto candidate = folder / name;
-  if (!exists(candidate)) return candidate;
-
-  // "factura.pdf" -> "factura" + ".pdf"; a leading dot does not start an extension.
-  std::string stem = name, extension;
-  if (auto dot = name.rfind('.'); dot != std::string::npos && dot != 0) {
-    stem = name.substr(0, dot);
-    extension = name.substr(dot);
-  }
-  for (unsigned n = 1;; ++n) {
-    candidate = folder / (stem + " (" + std::to_string(n) + ")" + extension);
-    if (!exists(candidate)) return candidate;
-  }
+std::filesystem::path download_path(const std::filesystem::path& folder,
+                                    std::string_view suggested, unsigned n, FileNameRules rules,
+                                    std::size_t max_bytes) {
+  const std::string name =
+      numbered_download_name(safe_download_name(suggested, rules, max_bytes), n, max_bytes);
+  // From UTF-8 explicitly: a narrow string would be read in the ANSI code page on Windows.
+  return folder / std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 
 }  // namespace shell::core

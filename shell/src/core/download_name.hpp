@@ -1,17 +1,45 @@
-// Choosing where a download is saved without touching any existing file.
+// Choosing the file name a download is saved under, so that it can never leave the Downloads
+// folder nor name a device, a drive or a stream, on either system's rules.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
-#include <functional>
+#include <string>
 #include <string_view>
 
 namespace shell::core {
 
-// `folder` / the suggested file name, made safe (its last path component only; "download"
-// when nothing usable is left) and unique: "factura.pdf", then "factura (1).pdf",
-// "factura (2).pdf", ... until `exists` says no.
-[[nodiscard]] std::filesystem::path unique_download_path(
-    const std::filesystem::path& folder, std::string_view suggested,
-    const std::function<bool(const std::filesystem::path&)>& exists);
+enum class FileNameRules {
+  posix,    // '/' separates components; NUL is the only other byte a name cannot hold
+  windows,  // also '\\', drive and stream colons, <>"|?*, control characters, device names,
+            // trailing dots and spaces
+#ifdef _WIN32
+  native = windows,
+#else
+  native = posix,
+#endif
+};
+
+// The longest file name most file systems take: 255 bytes (Linux), 255 UTF-16 units (NTFS;
+// a UTF-8 byte count is never smaller).
+inline constexpr std::size_t kMaxFileNameBytes = 255;
+
+// The suggested name made into one file name that is safe under `rules`: its last path
+// component only, characters the rules forbid replaced by '_', a device name prefixed with
+// '_', "download" when nothing usable is left; at most `max_bytes` long, shortened keeping
+// its extension and whole UTF-8 characters.
+[[nodiscard]] std::string safe_download_name(std::string_view suggested, FileNameRules rules,
+                                             std::size_t max_bytes = kMaxFileNameBytes);
+
+// The n-th name to try for a safe name: the name itself for 0, then "factura (1).pdf",
+// "factura (2).pdf", ...; never longer than `max_bytes`, shortened keeping the extension.
+[[nodiscard]] std::string numbered_download_name(std::string_view name, unsigned n,
+                                                 std::size_t max_bytes = kMaxFileNameBytes);
+
+// `folder` / the n-th name for `suggested`; its parent is always `folder`.
+[[nodiscard]] std::filesystem::path download_path(const std::filesystem::path& folder,
+                                                  std::string_view suggested, unsigned n,
+                                                  FileNameRules rules = FileNameRules::native,
+                                                  std::size_t max_bytes = kMaxFileNameBytes);
 
 }  // namespace shell::core

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "core/handover_text.hpp"
 #include "core/link_click_script.hpp"
 #include "platform/platform.hpp"
 #include "shell/app.hpp"
@@ -39,7 +40,7 @@ Result<void> open_url(const url::Url& url) {
   if (!hands_over(url)) {
     return fail("the opener hands only http, https, mailto and tel addresses to the system");
   }
-  return platform::open_with_default_handler(url.href());
+  return platform::open_with_default_handler(core::handover_text(url));
 }
 
 std::unique_ptr<Service> service(bool link_clicks) {

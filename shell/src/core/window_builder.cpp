@@ -30,6 +30,11 @@ WindowBuilder& WindowBuilder::on_navigation(NavigationHook hook) {
   return *this;
 }
 
+WindowBuilder& WindowBuilder::trusted_origins(TrustHook hook) {
+  trust_ = std::move(hook);
+  return *this;
+}
+
 Result<Window> WindowBuilder::build() && {
   platform::WindowSpec spec{
       .label = label_,
@@ -39,6 +44,7 @@ Result<Window> WindowBuilder::build() && {
       .height = height_,
       .min_size = min_size_,
       .navigation_hook = std::move(hook_),
+      .trust_hook = std::move(trust_),
       .page_scripts = app_.page_scripts(),
       .icon = &app_.context().default_window_icon,
   };

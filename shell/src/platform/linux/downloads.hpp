@@ -1,11 +1,19 @@
-// Downloads: saved without a prompt in the user's Downloads folder under the suggested name,
-// made unique so that an existing file is never replaced or removed.
+// Downloads: accepted only from a source the web view trusts (see shell::TrustHook; data:
+// never), written by the engine into a private staging folder of their own, and moved into
+// the user's Downloads folder when finished under a name no file there has, taken
+// atomically. The engine's side files (".wkdownload") live only in the staging folder, a
+// cancelled or failed download leaves nothing, and every saved file is announced in its
+// window.
 #pragma once
 
 #include <webkit/webkit.h>
 
+#include <filesystem>
+
 namespace shell::platform::gtk {
 
-void install_download_handling(WebKitNetworkSession* session);
+// `staging` is a folder only this application writes to, on the same file system as the
+// Downloads folder where possible (a move across file systems copies).
+void install_download_handling(WebKitNetworkSession* session, std::filesystem::path staging);
 
 }  // namespace shell::platform::gtk

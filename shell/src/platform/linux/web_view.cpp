@@ -11,6 +11,8 @@
 #include "platform/linux/downloads.hpp"
 #include "platform/linux/local_scheme.hpp"
 #include "platform/linux/navigation_policy.hpp"
+#include "platform/linux/origin_guards.hpp"
+#include "platform/linux/spelling.hpp"
 #include "platform/linux/window.hpp"
 
 namespace shell::platform::gtk {
@@ -38,16 +40,23 @@ Result<std::unique_ptr<WebEnvironment>> WebEnvironment::create(const Context& co
   const auto cookie_file = data_dir / "cookies.sqlite";
   webkit_cookie_manager_set_persistent_storage(cookies, cookie_file.c_str(),
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-  install_download_handling(session.get());
+  install_download_handling(session.get(), cache_dir / "downloads");
+  enable_spell_checking(web_context.get());
 
-  return std::make_unique<WebEnvironment>(context, std::move(web_context), std::move(session));
+  auto web = std::make_unique<WebEnvironment>(context, std::move(web_context), std::move(session));
+  web->notification_store().provide_to(web->web_context());
+  return web;
 }
 
 WebEnvironment::WebEnvironment(const Context& context, GObjectPtr<WebKitWebContext> web_context,
                                GObjectPtr<WebKitNetworkSession> session)
-    : context_(context), web_context_(std::move(web_context)), session_(std::move(session)) {}
+    : context_(context),
+      web_context_(std::move(web_context)),
+      session_(std::move(session)),
+      notifications_(user_folder(g_get_user_data_dir(), context.config.identifier) /
+                     "notification-permissions") {}
 
-GObjectPtr<WebKitWebView> create_web_view(WebEnvironment& web, LinuxWindow& window,
+GObjectPtr<WebKitWebView> create_web_view(WebEnvironment& web, TopLevelWindow& window,
                                           const WindowSpec& spec) {
   auto content_manager = adopt(webkit_user_content_manager_new());
   for (const auto& source : spec.page_scripts) {
@@ -64,6 +73,7 @@ GObjectPtr<WebKitWebView> create_web_view(WebEnvironment& web, LinuxWindow& wind
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web.web_context(), "network-session",
                    web.session(), "user-content-manager", content_manager.get(), nullptr)));
   install_navigation_policy(view.get(), window);
+  install_origin_guards(view.get(), content_manager.get(), spec.trust_hook);
   return view;
 }
 

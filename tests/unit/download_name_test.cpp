@@ -1,0 +1,113 @@
+// The names downloads are saved under, on Linux's and on Windows's rules.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/download_name.hpp"
+
+namespace {
+
+using shell::core::FileNameRules;
+
+struct NameCase {
+  std::string suggested;
+  FileNameRules rules;
+  std::string expected;
+};
+
+class SafeNames : public testing::TestWithParam<NameCase> {};
+
+TEST_P(SafeNames, StayOneFileInTheFolder) {
+  const auto& c = GetParam();
+  const std::string name = shell::core::safe_download_name(c.suggested, c.rules);
+  EXPECT_EQ(name, c.expected);
+  const std::filesystem::path folder = "/home/ana/Descargas";
+  EXPECT_EQ(shell::core::download_path(folder, c.suggested, 0, c.rules).parent_path(), folder);
+  if (c.rules == FileNameRules::windows) {
+    EXPECT_EQ(name.find_first_of(":\\/"), std::string::npos) << name;
+  }
+}
+
+constexpr auto posix = FileNameRules::posix;
+constexpr auto windows = FileNameRules::windows;
+
+INSTANTIATE_TEST_SUITE_P(
+    Linux, SafeNames,
+    testing::Values(NameCase{"factura.pdf", posix, "factura.pdf"},
+                    NameCase{"../../.bashrc", posix, ".bashrc"},
+                    NameCase{"C:\\Users\\x\\evil.exe", posix, "evil.exe"},
+                    NameCase{"", posix, "download"}, NameCase{"..", posix, "download"},
+                    NameCase{".", posix, "download"}, NameCase{"dir/", posix, "download"},
+                    NameCase{std::string("a\0b.pdf", 7), posix, "ab.pdf"},
+                    // legal names on Linux stay as they are
+                    NameCase{"D:evil.exe", posix, "D:evil.exe"},
+                    NameCase{"nul.pdf", posix, "nul.pdf"}, NameCase{"...", posix, "..."},
+                    NameCase{"informe. ", posix, "informe. "}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, SafeNames,
+    testing::Values(
+        NameCase{"factura.pdf", windows, "factura.pdf"},
+        NameCase{"C:\\Users\\x\\evil.exe", windows, "evil.exe"},
+        // a drive-relative path and an alternate data stream
+        NameCase{"D:evil.exe", windows, "D_evil.exe"},
+        NameCase{"factura.pdf:hidden.exe", windows, "factura.pdf_hidden.exe"},
+        NameCase{"factura.pdf::$DATA", windows, "factura.pdf__$DATA"},
+        // device names, with or without an extension, in any case
+        NameCase{"CON", windows, "_CON"}, NameCase{"nul.pdf", windows, "_nul.pdf"},
+        NameCase{"Aux.tar.gz", windows, "_Aux.tar.gz"}, NameCase{"com1", windows, "_com1"},
+        NameCase{"LPT9.txt", windows, "_LPT9.txt"}, NameCase{"nul .txt", windows, "_nul .txt"},
+        NameCase{"COM\xC2\xB9.txt", windows, "_COM\xC2\xB9.txt"},
+        NameCase{"CONOUT$", windows, "_CONOUT$"},
+        NameCase{"com10.txt", windows, "com10.txt"}, NameCase{"console.pdf", windows, "console.pdf"},
+        NameCase{"nul.pdf.", windows, "_nul.pdf"},
+        // trailing dots and spaces, which Windows drops when it opens the file
+        NameCase{"evil.exe. . ", windows, "evil.exe"}, NameCase{"informe ", windows, "informe"},
+        NameCase{"...", windows, "download"}, NameCase{". .", windows, "download"},
+        // other characters Windows refuses
+        NameCase{"a<b>c\"d|e?f*g.pdf", windows, "a_b_c_d_e_f_g.pdf"},
+        NameCase{"line\nbreak\t.pdf", windows, "line_break_.pdf"}));
+
+struct NumberedCase {
+  std::string name;
+  unsigned n;
+  std::size_t max_bytes;
+  std::string expected;
+};
+
+class NumberedNames : public testing::TestWithParam<NumberedCase> {};
+
+TEST_P(NumberedNames, CountAndShortenKeepingTheExtension) {
+  const auto& c = GetParam();
+  const std::string name = shell::core::numbered_download_name(c.name, c.n, c.max_bytes);
+  EXPECT_EQ(name, c.expected);
+  EXPECT_LE(name.size(), c.max_bytes);
+}
+
+const std::string kLong(300, 'x');
+// 100 two-byte characters: a cut may not fall inside one.
+const std::string kWide = [] {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "\xC3\xB1";
+  return text;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumberedNames,
+    testing::Values(NumberedCase{"factura.pdf", 0, 255, "factura.pdf"},
+                    NumberedCase{"factura.pdf", 1, 255, "factura (1).pdf"},
+                    NumberedCase{"factura.pdf", 12, 255, "factura (12).pdf"},
+                    NumberedCase{"informe", 1, 255, "informe (1)"},
+                    NumberedCase{".env", 1, 255, ".env (1)"},
+                    NumberedCase{"archivo.tar.gz", 2, 255, "archivo.tar (2).gz"},
+                    NumberedCase{kLong + ".pdf", 0, 255, std::string(251, 'x') + ".pdf"},
+                    NumberedCase{kLong + ".pdf", 3, 255, std::string(247, 'x') + " (3).pdf"},
+                    NumberedCase{kWide + ".pdf", 0, 25, std::string(kWide, 0, 20) + ".pdf"},
+                    NumberedCase{kWide + ".pdf", 0, 24, std::string(kWide, 0, 20) + ".pdf"},
+                    // an "extension" longer than half the room is part of the name
+                    NumberedCase{"a." + kLong, 0, 255, "a." + std::string(253, 'x')},
+                    // a cut that ends in dots or spaces drops them
+                    NumberedCase{"abc. . def.pdf", 0, 10, "abc.pdf"}));
+
+}  // namespace

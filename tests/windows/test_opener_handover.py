@@ -1,0 +1,48 @@
+"""The opener under Wine, called directly through the probe: a mail program registered with
+"%1", as installers register them, must receive the address as exactly one argument, however
+the page crafted it."""
+
+import shutil
+import time
+
+import pytest
+
+from test_wine import env_path, wine  # noqa: F401  (the module's Wine prefix and display)
+
+HANDLER_KEY = r"HKCR\mailto\shell\open\command"
+
+
+@pytest.fixture(scope="module")
+def mail_program(wine, tmp_path_factory):  # noqa: F811
+    """argv_recorder.exe registered as the mailto: handler with "%1"; yields its log."""
+    folder = tmp_path_factory.mktemp("mailer")
+    program = folder / "mailer.exe"
+    shutil.copy(env_path("VORNAK_ARGV_RECORDER"), program)
+    windows_program = "Z:" + str(program).replace("/", "\\")
+    wine.set_registry(HANDLER_KEY, "", "REG_SZ", f'"{windows_program}" "%1"')
+    return folder / "argv.log"
+
+
+def started_with(wine, log, address, wait=30):
+    """The arguments of each start of the mail program after the opener got `address`."""
+    log.unlink(missing_ok=True)
+    report = wine.run(env_path("VORNAK_PROBE"), "open", address, check=False).stdout.strip()
+    deadline = time.monotonic() + wait
+    while time.monotonic() < deadline and not (log.exists() and log.read_text().endswith("--\n")):
+        time.sleep(0.25)
+    starts = log.read_text().split("--\n")[:-1] if log.exists() else []
+    return report, [start.splitlines() for start in starts]
+
+
+@pytest.mark.parametrize("address, argument", [
+    ('mailto:x@evil.example" /a "C:\\Users\\ana\\Documents\\nominas.pdf',
+     "mailto:x@evil.example%22%20/a%20%22C:%5CUsers%5Cana%5CDocuments%5Cnominas.pdf"),
+    ("mailto:x@example.com?subject=Hola&attach=C:\\Users\\ana\\.ssh\\id_ed25519",
+     "mailto:x@example.com?subject=Hola"),
+    ("mailto:soporte@vornak.es?subject=Factura 12", "mailto:soporte@vornak.es?subject=Factura%2012"),
+])
+def test_a_crafted_mailto_reaches_the_handler_as_one_argument(wine, mail_program, address,  # noqa: F811
+                                                              argument):
+    report, starts = started_with(wine, mail_program, address)
+    assert report == "opened"
+    assert starts == [[argument]]
