@@ -136,7 +136,13 @@ std::string url_case_mismatch(const json& c) {
   }
   if (!result) return "failed (" + std::string(result.error().description()) + ")";
   const url::Url& u = *result;
-  const std::pair<const char*, std::string_view> getters[] = {
+  // Held as strings: some getters return temporaries.
+  struct Getter {
+    Getter(const char* n, std::string_view a) : name(n), actual(a) {}
+    const char* name;
+    std::string actual;
+  };
+  const Getter getters[] = {
       {"href", u.href()},         {"protocol", u.protocol()},   {"username", u.username()},
       {"password", u.password()}, {"host", u.host_with_port()}, {"hostname", u.hostname()},
       {"port", u.port_string()},  {"pathname", u.pathname()},   {"search", u.search()},
@@ -147,8 +153,7 @@ std::string url_case_mismatch(const json& c) {
     if (!c.contains(name) || c[name].is_null()) continue;
     const auto expected = c[name].get<std::string>();
     if (actual != expected) {
-      wrong +=
-          std::string(name) + ": got \"" + std::string(actual) + "\", want \"" + expected + "\"; ";
+      wrong += std::string(name) + ": got \"" + actual + "\", want \"" + expected + "\"; ";
     }
   }
   // The serialization parses back to itself.
