@@ -219,7 +219,12 @@ Result<void> LinuxBridgeHost::set_window_menu(std::string_view window_label,
   if (!window || !window->gtk_window())
     return fail("window not found: " + std::string(window_label));
   GtkWindow* w = window->gtk_window();
+  // The view, or the overlay that holds it with its download notices.
   GtkWidget* view = GTK_WIDGET(window->web_view());
+  if (GtkWidget* holder = gtk_widget_get_parent(view);
+      holder != nullptr && GTK_IS_OVERLAY(holder)) {
+    view = holder;
+  }
   GtkWidget* child = gtk_window_get_child(w);
 
   GtkWidget* bar = nullptr;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/linux/backend.hpp"
+#include "platform/linux/download_notice.hpp"
 #include "platform/linux/web_view.hpp"
 #include "platform/linux/window_icon.hpp"
 
@@ -39,7 +40,7 @@ LinuxWindow::LinuxWindow(GtkBackend& backend, WindowSpec spec)
     gtk_widget_set_size_request(GTK_WIDGET(web_view_.get()), logical_pixels(spec_.min_size->first),
                                 logical_pixels(spec_.min_size->second));
   }
-  gtk_window_set_child(window_, GTK_WIDGET(web_view_.get()));
+  gtk_window_set_child(window_, with_download_notices(web_view_.get()));
   g_signal_connect(window_, "destroy", G_CALLBACK(&LinuxWindow::on_destroy), this);
   load_content(web_view_.get(), spec_.content);
 }

@@ -1,4 +1,5 @@
-// One top-level window of the Linux backend: a GtkWindow whose only child is a web view.
+// One top-level window of the Linux backend: a GtkWindow whose content is a web view (with
+// room for download notices over it).
 // Other parts of the backend reach a window through GtkBackend::find_window(label).
 #pragma once
 
