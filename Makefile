@@ -4,7 +4,8 @@
 # make test  installs what is missing, builds, and runs every test suite.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build build-asan build-windows run demo test test-unit test-asan clean
+.PHONY: all deps build build-asan build-windows run demo test test-unit test-asan clean \
+        package bench-startup sign-windows
 
 all: build
 
@@ -37,6 +38,22 @@ test: build build-asan build-windows
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -L unit -j $(JOBS)
 	ctest --preset windows -j $(JOBS)
+
+# The Linux package: build/default/vornak-desktop_<version>_amd64.deb (and its -dbgsym .ddeb).
+package: build
+	cd build/default && cpack
+
+# Start-up time and memory of the application against the bare engine (root: it serves the
+# stand-in for the service in private namespaces). RUNS=n sets the starts per program.
+RUNS ?= 7
+bench-startup: build
+	tests/e2e/run-in-namespace.sh /usr/bin/python3 bench/startup/run.py --runs $(RUNS) \
+	  --app build/default/src/vornak-pro-desktop --floor build/default/bench/startup/startup-floor
+
+# Signs the Windows executable and installer (and the installer's uninstaller) when
+# VORNAK_SIGN_CERT and VORNAK_SIGN_KEY name a certificate and its key; otherwise does nothing.
+sign-windows: build-windows
+	scripts/sign-windows.sh --build build/windows
 
 clean:
 	rm -rf build

@@ -19,17 +19,36 @@ sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 from harness.app import Home, RunningApp  # noqa: E402
 from harness.display import Display  # noqa: E402
 from harness.namespace import StandInNetwork  # noqa: E402
-from harness.server import StandInServer, html, link  # noqa: E402
+from harness.server import StandInServer, html  # noqa: E402
 
-DASHBOARD = """
-<div style="position:absolute;left:20px;top:100px;font:16px sans-serif;max-width:900px">
+LINK_STYLE = "display:block;margin:6px 0;font:16px sans-serif"
+
+
+def demo_link(href, says, target=None):
+    target_attr = f' target="{target}"' if target else ""
+    return f'<a style="{LINK_STYLE}" href="{href}"{target_attr}>{href} &mdash; {says}</a>'
+
+
+DASHBOARD = f"""
+<div style="position:absolute;left:20px;top:20px;font:16px sans-serif;max-width:1200px">
 <h1>Panel de demostración</h1>
-<p>This page comes from a local stand-in for https://vornak.es/dashboard/. Links to the
-service and its sign-in and payment partners stay in this window; any other address goes to
-your default browser; links that ask for a new window do nothing.</p>
+<p>This page comes from a local stand-in for https://vornak.es/dashboard/. Each link says what
+the window does with it.</p>
+{demo_link("https://app.vornak.es/next", "stays in this window (a host of the service)")}
+{demo_link("https://refused.example/x", "opens in your browser; this window stays here")}
+{demo_link("http://vornak.es/dashboard/", "opens in your browser: plain http, even on the service")}
+{demo_link("mailto:soporte@vornak.es", "opens your mail program")}
+{demo_link("https://refused.example/x", "does nothing: asks for a new window", target="_blank")}
+{demo_link("file:///etc/passwd", "does nothing: a local file is never handed to the desktop")}
+<p>Below, a frame from another host (frames.refused.example): it loads inside the page, and
+its own links stay inside the frame.</p>
+<iframe src="https://frames.refused.example/frame" style="width:700px;height:140px"></iframe>
 </div>
-""" + link(0, "https://app.vornak.es/next") + link(1, "https://refused.example/x") + \
-    link(2, "https://refused.example/x", target="_blank") + link(3, "mailto:soporte@vornak.es")
+"""
+
+FRAME = ('<p style="font:15px sans-serif">A frame from frames.refused.example, embedded by the '
+         'dashboard.</p><a style="font:15px sans-serif" href="https://frames.refused.example/next">'
+         'https://frames.refused.example/next &mdash; stays in this frame</a>')
 
 
 def main():
@@ -42,6 +61,10 @@ def main():
     server.route("vornak.es", "/dashboard/", html(DASHBOARD, "dashboard"))
     server.route("app.vornak.es", "/next", html("<p>app.vornak.es: still in the window</p>"))
     server.route("refused.example", "/x", html("<p>refused.example</p>"))
+    server.route("frames.refused.example", "/frame", html(FRAME, "frame"))
+    server.route("frames.refused.example", "/next",
+                 html("<p style='font:15px sans-serif'>frames.refused.example/next: still in "
+                      "the frame</p>", "frame"))
     display = None
     try:
         if os.environ.get("DISPLAY"):

@@ -13,8 +13,16 @@ packages=(
   # end-to-end tests
   xvfb xauth xdotool openbox wmctrl x11-utils imagemagick python3 python3-pytest openssl
   iproute2 util-linux
+  # spell checking in the window (Spanish and English dictionaries), and the end-to-end
+  # tests' private session bus with its stand-in notification service and the accessibility
+  # bus (the find bar's count is read as a screen reader reads it)
+  hunspell-es hunspell-en-us dbus-daemon python3-gi gir1.2-atspi-2.0 at-spi2-core
   # Windows cross build and its tests
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 python3-pefile
+  # packages and installers, and their checks
+  dpkg-dev file lintian desktop-file-utils appstream nsis osslsigncode
+  # the .deb recommends them; present, so that installing it in the tests fetches nothing
+  hunspell-es hunspell-en-us
 )
 
 missing=()

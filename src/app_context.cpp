@@ -1,5 +1,6 @@
 #include "app_context.hpp"
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -29,10 +30,10 @@ shell::Config make_config() {
   config.build.dev_url = std::nullopt;
 
   config.bundle.icons.assign(identity::ICONS.begin(), identity::ICONS.end());
-  config.bundle.windows.webview_install_mode =
-      shell::WebviewInstallMode{.kind = shell::WebviewInstallKind::DownloadBootstrapper,
-                                .silent = true,
-                                .fixed_runtime_path = {}};
+  config.bundle.windows.webview_install_mode = shell::WebviewInstallMode{
+      .kind = identity::WEBVIEW_INSTALL_KIND,
+      .silent = identity::WEBVIEW_INSTALL_SILENT,
+      .fixed_runtime_path = std::filesystem::path(identity::WEBVIEW_FIXED_RUNTIME_PATH)};
 
   config.modules = {};
   return config;

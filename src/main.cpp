@@ -1,17 +1,15 @@
 // Vornak Pro Desktop: one window on the service's dashboard.
-#include <exception>
 #include <string>
 
 #include "app_context.hpp"
 #include "generated/app_assets.hpp"
 #include "main_window.hpp"
 #include "shell/builder.hpp"
-#include "shell/fatal.hpp"
 #include "shell/opener.hpp"
 #include "startup.hpp"
 
 int main() {
-  try {
+  vornak::run_start_up([] {
     shell::Builder builder;
     builder.service(shell::opener::service(/*link_clicks=*/true))
         .setup(&vornak::create_main_window)
@@ -20,7 +18,5 @@ int main() {
     auto context = vornak::build_context_on_thread(
         [] { return vornak::build_application_context(app_assets::table()); });
     vornak::run_application(std::move(builder), std::move(context));
-  } catch (const std::exception& e) {
-    shell::fatal(e.what());
-  }
+  });
 }

@@ -22,7 +22,9 @@ bool equals_lowered(std::string_view text, std::string_view entry) noexcept {
   return true;
 }
 
-bool host_is_allowed(std::string_view host) noexcept {
+}  // namespace
+
+bool is_allowed_host(std::string_view host) noexcept {
   for (std::string_view entry : ALLOWED_HOSTS) {
     if (equals_lowered(host, entry)) return true;
     // Only a dot right before the entry makes a subdomain.
@@ -34,10 +36,12 @@ bool host_is_allowed(std::string_view host) noexcept {
   return false;
 }
 
+namespace {
+
 bool is_allowed_blob(const url::Url& blob) noexcept {
   try {
     const auto origin = url::parse(blob.origin());
-    return origin && origin->scheme() == "https" && host_is_allowed(origin->host().value_or(""));
+    return origin && origin->scheme() == "https" && is_allowed_host(origin->host().value_or(""));
   } catch (...) {
     return false;  // no memory to judge it: refused
   }
@@ -48,7 +52,7 @@ bool is_allowed_blob(const url::Url& blob) noexcept {
 bool is_allowed_navigation(const url::Url& url) noexcept {
   const std::string_view scheme = url.scheme();
   if (scheme == "data" || scheme == "javascript") return true;
-  if (scheme == "https") return host_is_allowed(url.host().value_or(""));
+  if (scheme == "https") return is_allowed_host(url.host().value_or(""));
   // A blob: holds content made by the page of its origin: judged as that origin. An about:
   // page would replace the service's page with an empty one, with no way back.
   if (scheme == "blob") return is_allowed_blob(url);

@@ -1,6 +1,7 @@
 // Which addresses the main window may show; everything else goes to the default browser.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -10,7 +11,7 @@ namespace vornak {
 
 // The service, then the sites that sign-in and card payment pass through. A host passes when
 // it equals an entry or lies below it.
-inline constexpr std::array<std::string_view, 8> ALLOWED_HOSTS = {
+inline constexpr auto ALLOWED_HOSTS = std::to_array<std::string_view>({
     "vornak.es",            // the service
     "vornak.app",           // the service's app domain
     "stripe.com",           // card payment
@@ -19,7 +20,29 @@ inline constexpr std::array<std::string_view, 8> ALLOWED_HOSTS = {
     "appleid.apple.com",    // Apple sign-in
     "sis.redsys.es",        // Redsys payment gateway
     "sis-t.redsys.es",      // Redsys test gateway
-};
+});
+
+// Whether `entry` can be an entry of ALLOWED_HOSTS: dot-separated labels of lower-case ASCII
+// letters, digits and hyphens, none empty. (An empty entry would let every host that ends in a
+// dot through; an upper-case one would match nothing.)
+[[nodiscard]] constexpr bool is_well_formed_host_entry(std::string_view entry) noexcept {
+  if (entry.empty() || entry.front() == '.' || entry.back() == '.') return false;
+  char previous = '.';
+  for (const char c : entry) {
+    const bool letter_or_digit = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (!letter_or_digit && c != '-' && c != '.') return false;
+    if (c == '.' && previous == '.') return false;
+    previous = c;
+  }
+  return true;
+}
+
+static_assert(std::ranges::all_of(ALLOWED_HOSTS, is_well_formed_host_entry),
+              "every entry of ALLOWED_HOSTS is a lower-case host name");
+
+// Whether `host` equals an entry of ALLOWED_HOSTS or lies below one, ASCII letters compared
+// without regard to case.
+[[nodiscard]] bool is_allowed_host(std::string_view host) noexcept;
 
 // data: and javascript: always; https: on an allowed host; blob: whose origin is https: on an
 // allowed host; nothing else (about: included).

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -21,6 +22,16 @@ shell::Context build_context_on_thread(const std::function<shell::Context()>& bu
   std::fputs("the generated application context panicked during its creation\n", stderr);
   std::fflush(stderr);
   std::_Exit(shell::kFatalExitCode);
+}
+
+void run_start_up(const std::function<void()>& start) noexcept {
+  try {
+    start();
+  } catch (const std::exception& e) {
+    shell::fatal(e.what());
+  } catch (...) {
+    shell::fatal("the start-up failed with an exception of an unknown type");
+  }
 }
 
 void run_application(shell::Builder builder, shell::Context context) {

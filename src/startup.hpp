@@ -17,6 +17,10 @@ inline constexpr const char* CONTEXT_THREAD_NAME = "gen-app-context";
 [[nodiscard]] shell::Context build_context_on_thread(const std::function<shell::Context()>& build,
                                                      std::size_t stack = CONTEXT_THREAD_STACK);
 
+// Runs `start` (the whole start-up); anything it throws, of whatever type, ends the process
+// with the one fatal report and exit code 101. Returns when `start` does.
+void run_start_up(const std::function<void()>& start) noexcept;
+
 // Runs the application; never returns. A shell that cannot build the application ends the
 // process with exit code 101.
 [[noreturn]] void run_application(shell::Builder builder, shell::Context context);

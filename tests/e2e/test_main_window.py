@@ -2,6 +2,7 @@
 
 import os
 import subprocess
+import time
 
 import pytest
 
@@ -42,14 +43,28 @@ def test_closing_the_window_ends_the_process_with_0(dashboard):
     assert app.stderr().count("fatal error") == 0
 
 
+def documents(service, event, since=0.0):
+    """The documents of the start address that sent `event` (after `since`)."""
+    return {b["doc"] for b in service.beacons(event=event, href=START_URL)
+            if b["time"] >= since}
+
+
 def test_a_second_start_is_a_second_process(dashboard, launch, service):
     first = dashboard("<p>dashboard</p>")
     second = launch()
     second.window()
     assert second.pid != first.pid
     assert first.process.poll() is None and second.process.poll() is None
-    assert len(service.beacons(event="load", href=START_URL)) >= 2 or \
-        service.wait_for_beacon(event="load", href=START_URL)
+    # Each copy loads a document of its own, and both stay alive side by side.
+    deadline = time.monotonic() + 40
+    while len(documents(service, "load")) < 2 and time.monotonic() < deadline:
+        time.sleep(0.1)
+    loaded = documents(service, "load")
+    assert len(loaded) == 2, loaded
+    since = time.monotonic()
+    while documents(service, "alive", since) != loaded and time.monotonic() < since + 5:
+        time.sleep(0.1)
+    assert documents(service, "alive", since) == loaded
     second.close()
     assert second.wait() == 0
     assert first.process.poll() is None  # the first copy is untouched

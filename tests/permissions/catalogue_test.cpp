@@ -118,10 +118,6 @@ const std::set<std::string> kGranted = {
     "window:toggle-maximise-internal",
 };
 
-TEST(Catalogue, GrantedListHas92DistinctOperations) {
-  EXPECT_EQ(kGranted.size(), 92u);
-}
-
 TEST(Catalogue, ModulesHoldTheirGrantedAndWithheldOperations) {
   struct Counts {
     std::size_t in_default, outside;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "main_window.hpp"
 #include "navigation_policy.hpp"
@@ -61,10 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         PolicyCase{"https://evil.example:443@vornak.es/", true},
         // addresses
         PolicyCase{"https://127.0.0.1/", false}, PolicyCase{"https://[::1]/", false},
-        PolicyCase{"https://0x7f.1/", false},
-        // case: the parser lowers the host
-        PolicyCase{"HTTPS://VORNAK.ES/Dashboard/", true},
-        PolicyCase{"https://App.Vornak.ES/", true}, PolicyCase{"https://STRIPE.COM./", false},
+        PolicyCase{"https://0x7f.1/", false}, PolicyCase{"https://STRIPE.COM./", false},
         // internationalised names compare in their punycode form
         PolicyCase{"https://vörnak.es/", false}, PolicyCase{"https://bücher.vornak.es/", true},
         PolicyCase{"https://xn--bcher-kva.vornak.es/", true},
@@ -114,6 +113,31 @@ TEST(Policy, StartUrlIsTheDashboardOnTheFirstHostAndIsAllowed) {
   EXPECT_TRUE(vornak::is_allowed_navigation(start));
   // An allowed address never reaches the opener.
   EXPECT_TRUE(vornak::guard_navigation(start));
+}
+
+// Host text that no parser lowered: the predicate compares ASCII letters without regard to case.
+TEST(Policy, HostsInAnyCase) {
+  const std::pair<const char*, bool> cases[] = {
+      {"VORNAK.ES", true},       {"App.Vornak.ES", true},  {"JS.STRIPE.COM", true},
+      {"Sis-T.Redsys.Es", true}, {"EVILVORNAK.ES", false}, {"VORNAK.ES.EVIL.EXAMPLE", false},
+  };
+  for (const auto& [host, allowed] : cases) {
+    EXPECT_EQ(vornak::is_allowed_host(host), allowed) << host;
+  }
+}
+
+// What the build refuses as an entry of ALLOWED_HOSTS.
+TEST(Policy, MalformedHostEntries) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"vornak.es", true},   {"sis-t.redsys.es", true}, {"a1.b2", true},
+      {"", false},  // would let every host that ends in a dot through
+      {".", false},          {"vornak.es.", false},     {".vornak.es", false},
+      {"vornak..es", false}, {"Vornak.es", false},      {"vornak.es:443", false},
+      {"vornak es", false},  {"*.vornak.es", false},
+  };
+  for (const auto& [entry, well_formed] : cases) {
+    EXPECT_EQ(vornak::is_well_formed_host_entry(entry), well_formed) << '"' << entry << '"';
+  }
 }
 
 }  // namespace

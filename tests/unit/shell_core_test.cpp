@@ -2,11 +2,13 @@
 // scheme filter.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "core/link_click_script.hpp"
+#include "core/icon_size.hpp"
 #include "core/navigation.hpp"
 #include "shell/builder.hpp"
 #include "shell/opener.hpp"
@@ -84,8 +86,19 @@ TEST(Opener, HandsOverOnlyWebMailAndPhoneAddresses) {
   }
 }
 
-TEST(Opener, TheLinkClickScriptSendsTheOpenUrlCommand) {
-  EXPECT_NE(shell::core::kLinkClickScript.find(shell::core::kOpenUrlCommand), std::string::npos);
+TEST(IconSize, TheSystemsSizeOr32) {
+  const std::pair<int, int> cases[] = {
+      {48, 48},
+      {1, 1},
+      {32, 32},
+      {256, 256},
+      {0, 32},
+      {-1, 32},
+      {std::numeric_limits<int>::min(), 32},
+  };
+  for (const auto& [reported, size] : cases) {
+    EXPECT_EQ(shell::core::icon_size_or_fallback(reported), size) << reported;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -71,6 +72,32 @@ TEST_F(StartupDeathTest, AShellThatCannotBuildTheApplicationEndsWith101) {
                                 vornak::build_application_context(shell::AssetTable{}));
       },
       ExitedWithCode(101), "error al arrancar Vornak Pro Desktop: .+");
+}
+
+TEST_F(StartupDeathTest, AnythingThrownDuringStartUpEndsWith101AndOneReport) {
+  struct Case {
+    const char* name;
+    std::function<void()> start;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"a standard exception", [] { throw std::length_error("too long"); },
+       "^fatal error: too long\n$"},
+      {"an int", [] { throw 7; },
+       "^fatal error: the start-up failed with an exception of an unknown type\n$"},
+      {"a string literal", [] { throw "text"; },
+       "^fatal error: the start-up failed with an exception of an unknown type\n$"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(vornak::run_start_up(c.start), ExitedWithCode(101), c.report);
+  }
+}
+
+TEST(StartUp, ReturnsWhenNothingIsThrown) {
+  bool ran = false;
+  vornak::run_start_up([&] { ran = true; });
+  EXPECT_TRUE(ran);
 }
 
 }  // namespace

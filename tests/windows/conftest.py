@@ -1,12 +1,28 @@
 """Shared helpers of the Windows executable's tests: paths from the build, and small readers
 for the PNG and ICO files the executable's icon is made of (standard library only)."""
 
+import json
 import os
+import shutil
 import struct
+import subprocess
+import time
 import zlib
 from pathlib import Path
 
 import pytest
+
+
+# The executable's own texts for a missing runtime and a failed start.
+DIALOG_TEXT = (
+    "Could not find the WebView2 Runtime.\\n\\n"
+    "Make sure it is installed or download it from "
+    '<A href="https://developer.microsoft.com/en-us/microsoft-edge/webview2/">'
+    "https://developer.microsoft.com/en-us/microsoft-edge/webview2/</A>\\n\\n"
+    "You may have it installed on another user account, but it is not available for this one.\\n")
+DOWNLOAD_PAGE = "https://developer.microsoft.com/en-us/microsoft-edge/webview2/"
+SETUP_FAILURE = "error encountered during setup hook"
+NO_RUNTIME = "no Microsoft Edge WebView2 runtime is available"
 
 
 def _path_from_env(name):
@@ -81,3 +97,227 @@ def ico_entries(data):
             "<BBBBHHII", data[6 + 16 * i:22 + 16 * i])
         entries.append((w, h, colours, res, planes, bits, data[offset:offset + size]))
     return entries
+
+
+class Wine:
+    def __init__(self, root):
+        self.root = root
+        self.browser_log = root / "opened.log"
+        self.env = {k: v for k, v in os.environ.items() if not k.startswith("WINE")}
+        self.env.update(WINEPREFIX=str(root / "prefix"), WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=")
+        self.xvfb = None
+        self.processes = []
+
+    def start_display(self):
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "3000x2000x24", "-nolisten", "tcp"],
+            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as pipe:
+            number = pipe.readline().strip()
+        assert number, "Xvfb did not start"
+        self.env["DISPLAY"] = f":{number}"
+
+    def run(self, *args, timeout=120, check=True):
+        return subprocess.run(["wine", *map(str, args)], env=self.env, capture_output=True,
+                              text=True, timeout=timeout, check=check)
+
+    def start(self, exe, extra_env=None):
+        env = self.env if extra_env is None else {**self.env, **extra_env}
+        process = subprocess.Popen(["wine", str(exe)], env=env, cwd=exe.parent,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.processes.append(process)
+        return process
+
+    def set_registry(self, key, name, kind, value, wait=True):
+        self.run("reg", "add", key, "/v", name, "/t", kind, "/d", value, "/f")
+        if wait:
+            # Settings such as the DPI are read when the prefix's processes start.
+            subprocess.run(["wineserver", "-w"], env=self.env, timeout=60)
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True,
+                              text=True, timeout=30)
+
+    def wait_window(self, name, timeout=60):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = self.xdotool("search", "--name", name).stdout.split()
+            if found:
+                return found[0]
+            time.sleep(0.25)
+        pytest.fail(f"no window named {name!r} within {timeout} s")
+
+    def key(self, window, key):
+        self.xdotool("key", "--window", window, key)
+
+    def close(self):
+        for process in self.processes:
+            if process.poll() is None:
+                process.kill()
+        subprocess.run(["wineserver", "-k"], env=self.env, timeout=60)
+        if self.xvfb is not None:
+            self.xvfb.terminate()
+            self.xvfb.wait(timeout=10)
+
+
+@pytest.fixture(scope="module")
+def wine(tmp_path_factory):
+    root = tmp_path_factory.mktemp("wine")
+    session = Wine(root)
+    try:
+        session.start_display()
+        subprocess.run(["wineboot", "-i"], env=session.env, capture_output=True, timeout=300,
+                       check=True)
+        recorder = root / "browser.sh"
+        recorder.write_text(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{session.browser_log}"\n')
+        recorder.chmod(0o755)
+        for handlers in ("Browsers", "Mailers"):
+            session.set_registry(r"HKCU\Software\Wine\WineBrowser", handlers, "REG_SZ",
+                                 str(recorder), wait=handlers == "Mailers")
+        yield session
+    finally:
+        session.close()
+
+
+def env_path(name):
+    value = os.environ.get(name)
+    if not value:
+        pytest.fail(f"{name} is not set: run these tests through ctest")
+    return Path(value)
+
+
+def install(tmp_path, *files):
+    """Copies the files into a folder of their own, as an installation would lay them out."""
+    folder = tmp_path / "app"
+    folder.mkdir(exist_ok=True)
+    for file in files:
+        shutil.copy(file, folder / file.name)
+    return folder / files[0].name
+
+
+def windows_path(path):
+    return "Z:" + str(path).replace("/", "\\")  # Wine's drive for the Unix root
+
+
+def read_dialog(wine, title):
+    lines = wine.run(env_path("VORNAK_READ_DIALOG"), title).stdout.splitlines()
+    return [tuple(line.split("\t", 1)) for line in lines]
+
+
+def finish(process, timeout=60):
+    _, stderr = process.communicate(timeout=timeout)
+    return process.returncode, stderr
+
+
+# The WebView2 runtime's client id in Edge Update's registry keys.
+RUNTIME_CLIENT = "{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
+FAKE_VERSION = "138.0.3351.48"  # the fake engine DLL's own version resource
+
+
+class FakeRuntime:
+    """The test-only engine DLL (fake_runtime/), installed as a runtime would be, with the
+    record of what the program asked of it and the command file that raises its events."""
+
+    def __init__(self, wine, root):
+        self.wine = wine
+        self.root = root
+        self.log = root / "engine.log"
+        self.commands = root / "engine.commands"
+        self.registered = []
+        self.sent = 0
+
+    def env(self):
+        self.log.unlink(missing_ok=True)
+        self.commands.write_text("")
+        self.sent = 0
+        return {"VORNAK_FAKE_WEBVIEW2_LOG": windows_path(self.log),
+                "VORNAK_FAKE_WEBVIEW2_COMMANDS": windows_path(self.commands)}
+
+    def lay_out(self, folder):
+        """folder\\EBWebView\\x64\\EmbeddedBrowserWebView.dll, as a runtime's folder holds it."""
+        engine = folder / "EBWebView" / "x64"
+        engine.mkdir(parents=True, exist_ok=True)
+        shutil.copy(env_path("VORNAK_FAKE_WEBVIEW2"), engine / "EmbeddedBrowserWebView.dll")
+        return engine / "EmbeddedBrowserWebView.dll"
+
+    def register(self, hive, version=FAKE_VERSION, name="installed"):
+        """An Evergreen runtime of `version`, per machine (HKLM) or per user (HKCU), where
+        Edge Update records it: the 32-bit registry view. Returns the engine DLL."""
+        folder = self.root / name / hive / "Application" / version
+        dll = self.lay_out(folder)
+        base = rf"{hive}\SOFTWARE\Microsoft\EdgeUpdate"
+        for key, value_name, value in [(rf"{base}\ClientState\{RUNTIME_CLIENT}", "EBWebView",
+                                        windows_path(folder)),
+                                       (rf"{base}\Clients\{RUNTIME_CLIENT}", "pv", version)]:
+            self.wine.run("reg", "add", key, "/v", value_name, "/t", "REG_SZ", "/d", value,
+                          "/f", "/reg:32")
+            self.registered.append(key)
+        return dll
+
+    def unregister(self):
+        for key in self.registered:
+            self.wine.run("reg", "delete", key, "/f", "/reg:32", check=False)
+        self.registered = []
+
+    def fixed(self, name="fixed"):
+        """A fixed-version runtime folder; the program finds it through the environment."""
+        folder = self.root / name
+        return folder, self.lay_out(folder)
+
+    def records(self):
+        if not self.log.exists():
+            return []
+        lines = self.log.read_text(encoding="utf-8").splitlines()
+        return [json.loads(line) for line in lines if line.endswith("}")]
+
+    def calls(self, name):
+        return [r for r in self.records() if r["kind"] == "call" and r["name"] == name]
+
+    def events(self, name):
+        return [r for r in self.records() if r["kind"] == "event" and r["name"] == name]
+
+    def wait_for(self, predicate, timeout=60, what="the engine record"):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = [r for r in self.records() if predicate(r)]
+            if found:
+                return found
+            time.sleep(0.1)
+        pytest.fail(f"no {what} within {timeout} s")
+
+    def wait_call(self, name, timeout=60):
+        return self.wait_for(lambda r: r["kind"] == "call" and r["name"] == name, timeout,
+                             what=f"call of {name}")
+
+    def send(self, *fields, timeout=30):
+        """Raises an event in the running program and waits until the engine has handled it;
+        returns the records the command produced."""
+        before = len(self.records())
+        with open(self.commands, "a", encoding="utf-8") as commands:
+            commands.write("\t".join(map(str, fields)) + "\n")
+        self.sent += 1
+        done = self.wait_for(lambda r: r["kind"] == "done" and r["seq"] == self.sent, timeout,
+                             what=f"answer to {fields[0]}")
+        assert done[0]["understood"], f"the fake engine did not understand {fields}"
+        records = self.records()
+        end = records.index(done[0])
+        return records[before:end]
+
+
+@pytest.fixture
+def fake(wine, tmp_path):
+    runtime = FakeRuntime(wine, tmp_path)
+    started = len(wine.processes)
+    try:
+        yield runtime
+    finally:
+        # A test that failed half-way leaves its program running: end it, so that the next
+        # test starts from a prefix with nothing running.
+        for process in wine.processes[started:]:
+            if process.poll() is None:
+                process.kill()
+                process.wait(timeout=30)
+        runtime.unregister()

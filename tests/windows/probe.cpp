@@ -5,10 +5,13 @@
 //                     or prints "absent" (exit code 3)
 //   probe thread [BYTES]  runs a job on a context thread reserving BYTES (8 MiB by default);
 //                     prints its reserved stack and name, or "failed: " and the error
-//   probe window      opens a window like the main one; prints its geometry, runs the loop and
-//                     exits with the loop's code when the window is closed
+//   probe window      opens a window like the main one through the backend (a runtime must be
+//                     installed); prints its geometry, runs the loop and exits with the loop's
+//                     code when the window is closed
 //   probe host URL    parses the URL (domain to ASCII the Windows way); prints its host
 //   probe open URL    hands the parsed URL to the opener; prints "opened" or the error
+//   probe load NAME   loads the DLL NAME by name alone, as a careless LoadLibrary would; prints
+//                     "loaded" or "refused"
 //   probe engine-folder fixed|download
 //                     makes the backend for a context with that WebView2 install mode (a fixed
 //                     runtime in the folder "runtime"); prints WEBVIEW2_BROWSER_EXECUTABLE_FOLDER
@@ -17,9 +20,7 @@
 #include <vector>
 
 #include "platform/platform.hpp"
-#include "platform/windows/dpi.hpp"
-#include "platform/windows/event_loop.hpp"
-#include "platform/windows/main_window.hpp"
+#include "platform/windows/handles.hpp"
 #include "platform/windows/text.hpp"
 #include "shell/opener.hpp"
 #include "url/url.hpp"
@@ -67,28 +68,31 @@ int probe_thread(std::size_t reserve) {
 }
 
 int probe_window() {
-  win32::declare_dpi_awareness();  // as the backend does before its first window
-  auto loop = win32::EventLoop::create();
-  if (!loop) return 1;
-  const auto icon = platform::default_window_icon();
-  platform::WindowSpec spec;
-  spec.label = "main";
-  spec.title = "Probe ventana \xc3\xb1";  // non-ASCII: the title crosses the boundary as UTF-16
-  spec.width = 1320;
-  spec.height = 860;
-  spec.min_size = std::pair{1040.0, 680.0};
-  spec.icon = &icon;
-  auto window = win32::TopLevelWindow::create(spec);
-  if (!window) {
-    std::printf("failed: %s\n", window.error().message().c_str());
+  shell::Context context;
+  context.config.identifier = "es.vornak.probe";
+  auto backend = platform::make_backend(context);
+  if (!backend) {
+    std::printf("failed: %s\n", backend.error().message().c_str());
     return 1;
   }
-  HWND handle = (*window)->handle();
-  (*loop)->window_opened();
-  (*window)->show([&] { (*loop)->window_closed(); });
-
+  const auto icon = platform::default_window_icon();
   platform::LoopCallbacks callbacks;
   callbacks.on_ready = [&] {
+    platform::WindowSpec spec;
+    spec.label = "main";
+    spec.title = "Probe ventana \xc3\xb1";  // non-ASCII: the title crosses as UTF-16
+    spec.content = shell::LocalPath{"/index.html"};
+    spec.width = 1320;
+    spec.height = 860;
+    spec.min_size = std::pair{1040.0, 680.0};
+    spec.icon = &icon;
+    if (auto created = (*backend)->create_window(std::move(spec)); !created) {
+      std::printf("failed: %s\n", created.error().message().c_str());
+      std::fflush(stdout);
+      (*backend)->exit(1);
+      return;
+    }
+    HWND handle = FindWindowW(L"ShellTopLevelWindow", nullptr);
     RECT client{};
     GetClientRect(handle, &client);
     MINMAXINFO limits{};
@@ -104,7 +108,7 @@ int probe_window() {
                 win32::to_utf8(title).c_str());
     std::fflush(stdout);
   };
-  return (*loop)->run(std::move(callbacks));
+  return (*backend)->run(std::move(callbacks));
 }
 
 int probe_host(const std::string& text) {
@@ -123,6 +127,13 @@ int probe_open(const std::string& text) {
   const auto opened = shell::opener::open_url(*parsed);
   std::printf("%s\n", opened ? "opened" : opened.error().message().c_str());
   return opened ? 0 : 1;
+}
+
+int probe_load(const std::string& name) {
+  const std::wstring wide = win32::to_utf16(name);
+  HMODULE module = LoadLibraryW(wide.c_str());
+  std::puts(module != nullptr ? "loaded" : "refused");
+  return 0;
 }
 
 int probe_engine_folder(const std::string& mode) {
@@ -156,8 +167,10 @@ int wmain(int argc, wchar_t** wide_argv) {
   if (args.size() >= 2 && args[0] == "host") return probe_host(args[1]);
   if (args.size() >= 2 && args[0] == "open") return probe_open(args[1]);
   if (args.size() >= 2 && args[0] == "engine-folder") return probe_engine_folder(args[1]);
+  if (args.size() >= 2 && args[0] == "load") return probe_load(args[1]);
   std::fputs(
-      "usage: probe icon FILE | thread | window | host URL | open URL | engine-folder MODE\n",
+      "usage: probe icon FILE | thread | window | host URL | open URL | engine-folder MODE | "
+      "load NAME\n",
       stderr);
   return 2;
 }

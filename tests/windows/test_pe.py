@@ -1,7 +1,6 @@
 """The Windows executable as a file: its PE header, its resources, and the icon files they
 are made from."""
 
-import json
 import struct
 import subprocess
 import sys
@@ -26,11 +25,6 @@ RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 @pytest.fixture(scope="module")
 def pe(exe):
     return pefile.PE(str(exe))
-
-
-@pytest.fixture(scope="module")
-def identity(source_dir):
-    return json.loads((source_dir / "application.json").read_text(encoding="utf-8"))
 
 
 @pytest.fixture(scope="module")
@@ -101,10 +95,10 @@ def test_icon_images_are_the_ico_files_pngs(resources, source_dir):
         assert (width, height) == (size, size)
 
 
-def test_version_record(pe, identity):
+def test_version_record(pe):
+    # The values the product must carry, written out: a wrong identity source fails here too.
     fixed = pe.VS_FIXEDFILEINFO[0]
-    major, minor, patch = (int(part) for part in identity["version"].split("."))
-    packed = (major << 16 | minor, patch << 16)
+    packed = (0 << 16 | 2, 0 << 16 | 0)  # 0.2.0.0
     assert fixed.Signature == 0xFEEF04BD
     assert fixed.StrucVersion == 0x10000
     assert (fixed.FileVersionMS, fixed.FileVersionLS) == packed
@@ -119,12 +113,12 @@ def test_version_record(pe, identity):
     assert table.LangID == b"000004b0"
     strings = [(k.decode(), v.decode("utf-8")) for k, v in table.entries.items()]
     assert strings == [
-        ("CompanyName", identity["companyName"]),
-        ("FileDescription", identity["productName"]),
-        ("FileVersion", identity["version"]),
-        ("LegalCopyright", identity["copyright"]),
-        ("ProductName", identity["productName"]),
-        ("ProductVersion", identity["version"]),
+        ("CompanyName", "Vornak"),
+        ("FileDescription", "Vornak Pro Desktop"),
+        ("FileVersion", "0.2.0"),
+        ("LegalCopyright", "\u00a9 Vornak"),
+        ("ProductName", "Vornak Pro Desktop"),
+        ("ProductVersion", "0.2.0"),
     ]
     ((var,),) = [info.Var for info in var_infos]
     assert var.entry == {b"Translation": "0x0000 0x04b0"}

@@ -1,130 +1,21 @@
 """The Windows executable's start-up roads under Wine, on a virtual display of the test's own:
-the dialog for a missing WebView2 runtime, the road where a runtime is found, the default
-window icon, the context thread and the main window's geometry.
+the dialog for a missing WebView2 runtime, the default window icon, the context thread and
+the main window's geometry. The web view itself is tested in test_webview2_engine.py.
 
 One Wine prefix is made per run (wineboot), in a temporary folder of the test's own. The
 desktop's default browser inside Wine is a recorder script, so that a link the dialog opens
 is observed through Wine's real default-handler mechanism."""
 
-import os
 import re
-import shutil
 import subprocess
 import time
-from pathlib import Path
 
 import pefile
 import pytest
 
-from conftest import decode_png, ico_entries
+from conftest import (DIALOG_TEXT, DOWNLOAD_PAGE, NO_RUNTIME, SETUP_FAILURE, decode_png, env_path,
+                      finish, ico_entries, install, read_dialog, windows_path)
 
-DIALOG_TEXT = (
-    "Could not find the WebView2 Runtime.\\n\\n"
-    "Make sure it is installed or download it from "
-    '<A href="https://developer.microsoft.com/en-us/microsoft-edge/webview2/">'
-    "https://developer.microsoft.com/en-us/microsoft-edge/webview2/</A>\\n\\n"
-    "You may have it installed on another user account, but it is not available for this one.\\n")
-DOWNLOAD_PAGE = "https://developer.microsoft.com/en-us/microsoft-edge/webview2/"
-SETUP_FAILURE = "error encountered during setup hook"
-NO_RUNTIME = "no Microsoft Edge WebView2 runtime is available"
-
-
-class Wine:
-    def __init__(self, root):
-        self.root = root
-        self.browser_log = root / "opened.log"
-        self.env = {k: v for k, v in os.environ.items() if not k.startswith("WINE")}
-        self.env.update(WINEPREFIX=str(root / "prefix"), WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=")
-        self.xvfb = None
-        self.processes = []
-
-    def start_display(self):
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "3000x2000x24", "-nolisten", "tcp"],
-            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as pipe:
-            number = pipe.readline().strip()
-        assert number, "Xvfb did not start"
-        self.env["DISPLAY"] = f":{number}"
-
-    def run(self, *args, timeout=120, check=True):
-        return subprocess.run(["wine", *map(str, args)], env=self.env, capture_output=True,
-                              text=True, timeout=timeout, check=check)
-
-    def start(self, exe):
-        process = subprocess.Popen(["wine", str(exe)], env=self.env, cwd=exe.parent,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        self.processes.append(process)
-        return process
-
-    def set_registry(self, key, name, kind, value, wait=True):
-        self.run("reg", "add", key, "/v", name, "/t", kind, "/d", value, "/f")
-        if wait:
-            # Settings such as the DPI are read when the prefix's processes start.
-            subprocess.run(["wineserver", "-w"], env=self.env, timeout=60)
-
-    def xdotool(self, *args):
-        return subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True,
-                              text=True, timeout=30)
-
-    def wait_window(self, name, timeout=60):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            found = self.xdotool("search", "--name", name).stdout.split()
-            if found:
-                return found[0]
-            time.sleep(0.25)
-        pytest.fail(f"no window named {name!r} within {timeout} s")
-
-    def key(self, window, key):
-        self.xdotool("key", "--window", window, key)
-
-    def close(self):
-        for process in self.processes:
-            if process.poll() is None:
-                process.kill()
-        subprocess.run(["wineserver", "-k"], env=self.env, timeout=60)
-        if self.xvfb is not None:
-            self.xvfb.terminate()
-            self.xvfb.wait(timeout=10)
-
-
-@pytest.fixture(scope="module")
-def wine(tmp_path_factory):
-    root = tmp_path_factory.mktemp("wine")
-    session = Wine(root)
-    try:
-        session.start_display()
-        subprocess.run(["wineboot", "-i"], env=session.env, capture_output=True, timeout=300,
-                       check=True)
-        recorder = root / "browser.sh"
-        recorder.write_text(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{session.browser_log}"\n')
-        recorder.chmod(0o755)
-        for handlers in ("Browsers", "Mailers"):
-            session.set_registry(r"HKCU\Software\Wine\WineBrowser", handlers, "REG_SZ",
-                                 str(recorder), wait=handlers == "Mailers")
-        yield session
-    finally:
-        session.close()
-
-
-def env_path(name):
-    value = os.environ.get(name)
-    if not value:
-        pytest.fail(f"{name} is not set: run these tests through ctest")
-    return Path(value)
-
-
-def install(tmp_path, *files):
-    """Copies the files into a folder of their own, as an installation would lay them out."""
-    folder = tmp_path / "app"
-    folder.mkdir(exist_ok=True)
-    for file in files:
-        shutil.copy(file, folder / file.name)
-    return folder / files[0].name
 
 
 def without_icon_group(source, target):
@@ -136,16 +27,6 @@ def without_icon_group(source, target):
     pe.write(str(target))
     pe.close()
     return target
-
-
-def read_dialog(wine, title):
-    lines = wine.run(env_path("VORNAK_READ_DIALOG"), title).stdout.splitlines()
-    return [tuple(line.split("\t", 1)) for line in lines]
-
-
-def finish(process, timeout=60):
-    _, stderr = process.communicate(timeout=timeout)
-    return process.returncode, stderr
 
 
 @pytest.mark.parametrize("dismiss", ["Return", "alt+F4"])
@@ -180,15 +61,6 @@ def test_dialog_link_opens_in_the_default_browser_and_the_dialog_stays(wine, tmp
     wine.key(window, "alt+F4")
     code, _ = finish(process)
     assert code == 101
-
-
-def test_runtime_found_ends_with_a_clear_error(wine, tmp_path):
-    exe = install(tmp_path, env_path("VORNAK_EXE"), env_path("VORNAK_FAKE_LOADER"))
-    code, stderr = finish(wine.start(exe))
-    assert code == 101
-    assert SETUP_FAILURE in stderr
-    assert "WebView2 runtime 120.0.2210.91 found" in stderr
-    assert "no WebView2 engine binding" in stderr
 
 
 def test_default_window_icon_is_the_32_pixel_image(wine, tmp_path, source_dir):
@@ -244,7 +116,8 @@ def window_geometry(wine):
 
 
 @pytest.mark.parametrize("dpi", [96, 192])
-def test_main_window_size_in_logical_pixels_and_close_exits_0(wine, dpi):
+def test_main_window_size_in_logical_pixels_and_close_exits_0(wine, fake, dpi):
+    fake.register("HKLM")  # the window comes with its web view
     wine.set_registry(r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", str(dpi))
     try:
         code, fields = window_geometry(wine)
@@ -272,9 +145,20 @@ def test_main_window_size_in_logical_pixels_and_close_exits_0(wine, dpi):
     ("https://AB--c.\u00fc.de/", "ab--c.xn--tda.de"),
     ("https://" + "a" * 70 + ".\u00fc.de/", "a" * 70 + ".xn--tda.de"),
     ("https://\u00fc\u3002\u00fc\uff0ede/", "xn--tda.xn--tda.de"),
+    # "xn--" labels, checked by the library itself: valid Punycode of a label the system
+    # accepts, in any case; anything else fails, even in an all-ASCII host.
+    ("https://XN--BCHER-KVA.example/", "xn--bcher-kva.example"),
+    ("https://a.xn--mnchen-3ya.\u00fc.de/", "a.xn--mnchen-3ya.xn--tda.de"),
+    ("https://xn--a/", None),  # decodes to U+0080, which no label may hold
+    ("https://xn--.es/", None),
+    ("https://xn--80/", None),
+    ("https://xn--abc-.example/", None),  # decodes to plain ASCII
+    ("https://xn---9ca.example/", None),  # not the encoding of what it decodes to
+    ("https://xn--a.\u00fc.de/", None),
 ])
 def test_international_hosts_become_ascii(wine, address, host):
-    assert wine.run(env_path("VORNAK_PROBE"), "host", address).stdout.strip() == host
+    result = wine.run(env_path("VORNAK_PROBE"), "host", address, check=False).stdout.strip()
+    assert result == (host or "error: invalid international domain name")
 
 
 def opened_by_default_handler(wine, address, wait):
@@ -304,10 +188,6 @@ def test_opener_refuses_other_schemes_before_the_system(wine, address):
     assert opened == []
 
 
-def windows_path(path):
-    return "Z:" + str(path).replace("/", "\\")  # Wine's drive for the Unix root
-
-
 @pytest.mark.parametrize("mode, preset, expected", [
     ("fixed", None, lambda probe: windows_path(probe.parent / "runtime")),
     ("download", None, lambda probe: "(unset)"),
@@ -322,3 +202,16 @@ def test_fixed_runtime_mode_points_the_engine_beside_the_executable(wine, mode, 
     result = subprocess.run(["wine", str(probe), "engine-folder", mode], env=env,
                             capture_output=True, text=True, timeout=120, check=True)
     assert result.stdout.strip() == expected(probe)
+
+
+def test_a_dll_beside_the_executable_is_never_loaded_by_name(wine, tmp_path):
+    """A planted DLL in the executable's folder or the current directory stays unloaded when
+    the program asks for it by name: the process searches the system folder only."""
+    dll = env_path("VORNAK_FAKE_WEBVIEW2")
+    probe = install(tmp_path, env_path("VORNAK_PROBE"), dll)
+    by_name = subprocess.run(["wine", str(probe), "load", dll.name], env=wine.env,
+                             cwd=probe.parent, capture_output=True, text=True, timeout=120)
+    assert by_name.stdout.split() == ["refused"]
+    # The same file by its full path loads: it is the search that keeps it out.
+    by_path = wine.run(probe, "load", windows_path(probe.parent / dll.name))
+    assert by_path.stdout.split() == ["loaded"]

@@ -36,7 +36,7 @@ constexpr std::uint32_t kIgnoredErrors =
 
 }  // namespace
 
-std::optional<std::string> domain_to_ascii_nonascii(std::string_view utf8) {
+std::optional<std::string> domain_to_ascii_idna(std::string_view utf8) {
   const UIDNA* idna = converter();
   if (idna == nullptr || utf8.size() > static_cast<std::size_t>(INT32_MAX / 4)) {
     return std::nullopt;

@@ -1,7 +1,8 @@
 // Domain to ASCII on Windows. Windows 10 1903 and later ship ICU as icu.dll: its UTS #46 C
 // functions are looked up at run time and used exactly as the ICU build does. Older systems
 // fall back to the system's IdnToAscii, whose IDNA processing can differ from UTS #46 in
-// corner cases (deviation characters, unassigned code points, DNS length limits).
+// corner cases (deviation characters, unassigned code points, DNS length limits, the bidi rule
+// across labels); "xn--" labels are checked by this library there.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -17,6 +18,7 @@
 #include <string_view>
 
 #include "idna.hpp"
+#include "punycode.hpp"
 
 namespace url::detail {
 namespace {
@@ -144,9 +146,28 @@ bool is_label_separator(wchar_t c) {
   return c == L'.' || c == L'\u3002' || c == L'\uFF0E' || c == L'\uFF61';
 }
 
+// An "xn--" label through the library's own check (IdnToAscii does not check such labels the
+// way UTS #46 does: Wine's accepts "xn--a"): well-formed Punycode of a non-ASCII text, which the
+// system must accept and encode back to the very same label. `lowered` is the ASCII label,
+// lower-cased.
+bool is_valid_ace_label(IdnToAsciiFn* convert, std::string_view lowered) {
+  const auto decoded = decode_ace_label(lowered);
+  if (!decoded) return false;
+  std::wstring utf16;
+  for (char32_t c : *decoded) {
+    if (c >= 0x10000) {
+      utf16.push_back(static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10)));
+      utf16.push_back(static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      utf16.push_back(static_cast<wchar_t>(c));
+    }
+  }
+  return label_with_system_idn(convert, utf16) == lowered;
+}
+
 // IdnToAscii checks DNS lengths and empty labels over the whole name, which the URL Standard
-// switches off; so the name goes through label by label, and plain ASCII labels (other than
-// "xn--" ones, which must be validated) are only lower-cased, as UTS #46 maps them.
+// switches off; so the name goes through label by label, and plain ASCII labels are only
+// lower-cased, as UTS #46 maps them.
 std::optional<std::string> with_system_idn(std::string_view utf8) {
   IdnToAsciiFn* convert = idn_to_ascii();
   if (convert == nullptr || utf8.size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
@@ -163,13 +184,16 @@ std::optional<std::string> with_system_idn(std::string_view utf8) {
     if (i < wide.size() && !is_label_separator(wide[i])) continue;
     const std::wstring_view label(wide.data() + start, i - start);
     const bool ascii = std::all_of(label.begin(), label.end(), [](wchar_t c) { return c < 0x80; });
-    const bool ace = label.size() >= 4 && (label[0] | 0x20) == L'x' && (label[1] | 0x20) == L'n' &&
-                     label[2] == L'-' && label[3] == L'-';
-    if (ascii && !ace) {
+    if (ascii) {
+      const std::size_t label_start = out.size();
       for (wchar_t c : label) {
         out.push_back(static_cast<char>(c >= L'A' && c <= L'Z' ? c + (L'a' - L'A') : c));
       }
-    } else if (!label.empty()) {
+      const std::string_view lowered = std::string_view(out).substr(label_start);
+      if (lowered.starts_with("xn--") && !is_valid_ace_label(convert, lowered)) {
+        return std::nullopt;
+      }
+    } else {
       auto converted = label_with_system_idn(convert, label);
       if (!converted) return std::nullopt;
       out += *converted;
@@ -182,7 +206,7 @@ std::optional<std::string> with_system_idn(std::string_view utf8) {
 
 }  // namespace
 
-std::optional<std::string> domain_to_ascii_nonascii(std::string_view utf8) {
+std::optional<std::string> domain_to_ascii_idna(std::string_view utf8) {
   if (const Icu& system_icu = icu(); system_icu.idna != nullptr) return with_icu(system_icu, utf8);
   return with_system_idn(utf8);
 }

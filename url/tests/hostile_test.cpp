@@ -69,6 +69,17 @@ const Case kCases[] = {
     {"https://\xD0\xB0pple.example/", kNoBase, "https", "xn--pple-43d.example"},  // Cyrillic a
     {"https://allo\xC2\xADwed.example/", kNoBase, "https", "allowed.example"},    // soft hyphen
     {"https://xn--bcher-kva.example/", kNoBase, "https", "xn--bcher-kva.example"},
+    // An "xn--" label must be Punycode of a valid label even in an all-ASCII host, in any case
+    // and however it is spelled.
+    {"https://XN--BCHER-KVA.example/", kNoBase, "https", "xn--bcher-kva.example"},
+    {"https://xn--a/", kNoBase, kFails, std::nullopt},
+    {"https://xn--.es/", kNoBase, kFails, std::nullopt},
+    {"https://xn--80/", kNoBase, kFails, std::nullopt},
+    {"https://xn--abc-.example/", kNoBase, kFails, std::nullopt},  // decodes to plain ASCII
+    {"https://allowed.example.xn--a/", kNoBase, kFails, std::nullopt},
+    {"https://%78n--a.example/", kNoBase, kFails, std::nullopt},
+    {"https://x\tn--a.example/", kNoBase, kFails, std::nullopt},
+    {"https://xn--bcher-kva\xE3\x80\x82xn--a/", kNoBase, kFails, std::nullopt},  // U+3002
     {"https://\xEF\xBF\xBD.example/", kNoBase, kFails, std::nullopt},  // U+FFFD
     {"https://\xFF"
      "allowed.example/",

@@ -25,12 +25,14 @@ using WindowContent = std::variant<ExternalUrl, LocalPath>;
 
 // Called on the main thread before each top-level navigation of the web view, with the target
 // parsed; false cancels it. Navigations inside frames never reach it, and a target that does
-// not parse goes ahead without a call.
+// not parse is cancelled without a call (and handed to no one).
 using NavigationHook = std::function<bool(const url::Url&)>;
 
 // Called on the main thread with an origin (scheme, host and port, as a URL) that asks for
 // more than showing a page: a frame asking for HTTP credentials or showing a script dialog,
-// the source of a download (a blob:'s own origin). false refuses the request. Opaque origins
+// the source of a download (a blob:'s own origin), a page asking for a permission. It must only
+// answer: unlike the navigation hook, it is asked about addresses the user never chose. false
+// refuses the request. Opaque origins
 // (data:, sandboxed frames) are refused without a call; a window without a hook trusts all.
 using TrustHook = std::function<bool(const url::Url&)>;
 

@@ -1,22 +1,18 @@
-// The two scripts of the page bridge.
+// The page bridge's engine-neutral script: the page API, window.shellBridge.
 //
-// The relay runs in a private script world in every frame, where page scripts cannot reach
-// it: it takes requests that the page API hands it through DOM events on the document,
-// stamps them with its own frame's location and whether that frame is the top one, posts
-// them to the shell's message handler (registered in the same world) and hands the answer
-// back. The page API runs in the page's own world and offers window.shellBridge.
+// It hands each request to a relay as a DOM event on the document ("shell-bridge:request",
+// detail: JSON text {id, operation, args}) and takes the answer from another
+// ("shell-bridge:answer", detail: JSON text {id, ok, value | error}). The relay is the
+// engine-specific part, and each backend brings its own (linux/bridge.cpp,
+// windows/bridge.cpp): it posts the request to the shell over the engine's message channel,
+// and the shell takes the sender's identity from the engine, never from the request.
 #pragma once
 
 #include <string_view>
 
 namespace shell::bridge {
 
-inline constexpr std::string_view kScriptWorld = "shell-bridge";
-inline constexpr std::string_view kMessageHandler = "shellBridge";
-
-// Both scripts are plain ES2020, independent of the engine's message API except for the
-// `post` function the relay is given, which a backend binds to its own message handler.
-[[nodiscard]] std::string_view relay_script() noexcept;
+// Plain ES2020, in every frame at document start.
 [[nodiscard]] std::string_view page_api_script() noexcept;
 
 }  // namespace shell::bridge

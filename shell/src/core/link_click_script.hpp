@@ -2,6 +2,7 @@
 // them to the opener's open-URL page command instead. Runs at document start in the top frame.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace shell::core {
@@ -9,7 +10,8 @@ namespace shell::core {
 // The page command it sends through the page bridge (window.shellBridge.call).
 inline constexpr std::string_view kOpenUrlCommand = "opener:open-url";
 
-inline constexpr std::string_view kLinkClickScript = R"JS((() => {
+// A function of the command's name; link_click_script() calls it with kOpenUrlCommand.
+inline constexpr std::string_view kLinkClickScript = R"JS(((command) => {
   'use strict';
   const handedOver = ['http:', 'https:', 'mailto:', 'tel:'];
   const send = (command, args) => {
@@ -36,9 +38,13 @@ inline constexpr std::string_view kLinkClickScript = R"JS((() => {
     }
     if (!handedOver.includes(parsed.protocol)) return;
     event.preventDefault();
-    send('opener:open-url', { url: parsed.href });
+    send(command, { url: parsed.href });
   });
-})();
-)JS";
+}))JS";
+
+// The page script as injected: kLinkClickScript called with the command's name.
+inline std::string link_click_script() {
+  return std::string(kLinkClickScript) + "('" + std::string(kOpenUrlCommand) + "');\n";
+}
 
 }  // namespace shell::core

@@ -20,7 +20,7 @@ class OpenerService final : public Service {
   explicit OpenerService(bool link_clicks) : link_clicks_(link_clicks) {}
   [[nodiscard]] std::string_view name() const override { return kServiceName; }
   Result<void> initialize(App& app) override {
-    if (link_clicks_) app.add_page_script(std::string(core::kLinkClickScript));
+    if (link_clicks_) app.add_page_script(core::link_click_script());
     return {};
   }
 

@@ -17,16 +17,19 @@ STAND_IN_HOSTS = [
     "google.com", "refused.example", "www.refused.example", "frames.refused.example",
     "evilvornak.es",
 ]
+# Hosts that resolve to the stand-in but are not on its certificate: their TLS handshake fails.
+UNCERTIFIED_HOSTS = ["untrusted.vornak.es"]
 
 
 class StandInNetwork:
-    def __init__(self, folder: pathlib.Path):
+    def __init__(self, folder: pathlib.Path, hosts=tuple(STAND_IN_HOSTS)):
         if os.environ.get("VORNAK_E2E_NAMESPACE") != "1":
             raise RuntimeError(
                 "the end-to-end tests change /etc/hosts and the CA bundle: run them through "
                 "tests/e2e/run-in-namespace.sh (a private mount namespace, as root)")
         self.folder = folder
-        self.ca, self.cert, self.key = pki.make_certificates(folder / "pki", STAND_IN_HOSTS)
+        self.hosts = list(hosts)
+        self.ca, self.cert, self.key = pki.make_certificates(folder / "pki", self.hosts)
         self._mounts = []
 
     def install(self):
@@ -34,7 +37,7 @@ class StandInNetwork:
         bundle.write_bytes(SYSTEM_BUNDLE.read_bytes() + b"\n" + self.ca.read_bytes())
         hosts = self.folder / "hosts"
         hosts.write_text("127.0.0.1 localhost\n::1 localhost\n" +
-                         "".join(f"127.0.0.1 {h}\n" for h in STAND_IN_HOSTS))
+                         "".join(f"127.0.0.1 {h}\n" for h in self.hosts + UNCERTIFIED_HOSTS))
         for source, target in ((bundle, SYSTEM_BUNDLE), (hosts, HOSTS_FILE)):
             subprocess.run(["mount", "--bind", str(source), str(target)], check=True)
             self._mounts.append(target)

@@ -93,6 +93,7 @@ class StandInServer:
         context.load_cert_chain(str(cert), str(key))
         self._servers = [self._make(("127.0.0.1", 443), context), self._make(("127.0.0.1", 80), None)]
         self._threads = []
+        self._down = False
 
     def _make(self, address, tls):
         server_ref = self
@@ -129,7 +130,9 @@ class StandInServer:
                 with server_ref._lock:
                     server_ref._requests.append({
                         "scheme": scheme, "host": host, "method": method, "path": self.path,
-                        "cookie": self.headers.get("Cookie"), "time": time.monotonic()})
+                        "cookie": self.headers.get("Cookie"),
+                        "cache_control": self.headers.get("Cache-Control"),
+                        "time": time.monotonic()})
                 if method == "POST" and path == BEACON_PATH:
                     try:
                         entry = json.loads(body or b"{}")
@@ -164,6 +167,10 @@ class StandInServer:
 
             def get_request(self):
                 sock, address = super().get_request()
+                if server_ref.is_down():
+                    # The service is down: every connection is dropped before a byte is said.
+                    sock.close()
+                    raise OSError("the stand-in is down")
                 if tls is not None:
                     sock = tls.wrap_socket(sock, server_side=True, do_handshake_on_connect=False)
                 return sock, address
@@ -191,8 +198,19 @@ class StandInServer:
         with self._lock:
             self._routes[(scheme, host, path)] = response
 
+    def set_down(self, down: bool):
+        """While down, every connection to the stand-in (any host, https and http) is closed at
+        once, as a server that is unreachable."""
+        with self._lock:
+            self._down = down
+
+    def is_down(self):
+        with self._lock:
+            return self._down
+
     def reset(self):
         with self._lock:
+            self._down = False
             self._routes.clear()
             self._beacons.clear()
             self._requests.clear()

@@ -1,5 +1,7 @@
 #include "platform/linux/backend.hpp"
 
+#include <gdk/x11/gdkx.h>
+
 #include <exception>
 #include <utility>
 
@@ -35,11 +37,18 @@ void guarded(F&& body) noexcept {
 }  // namespace
 
 Result<std::unique_ptr<GtkBackend>> GtkBackend::create(const Context& context) {
-  if (!gtk_init_check()) return fail("failed to initialize GTK: no display could be opened");
-  // Every start is a process of its own: never hand over to a copy already running, with or
-  // without a session bus.
   const char* id = context.config.identifier.empty() ? nullptr : context.config.identifier.c_str();
   if (id != nullptr && !g_application_id_is_valid(id)) id = nullptr;
+  // The window's class (X11 WM_CLASS) is the application id, like the installed desktop
+  // entry's name and StartupWMClass, so that docks match the window with its launcher.
+  if (id != nullptr && g_get_prgname() == nullptr) g_set_prgname(id);
+  if (!gtk_init_check()) return fail("failed to initialize GTK: no display could be opened");
+  if (GdkDisplay* display = gdk_display_get_default();
+      id != nullptr && display != nullptr && GDK_IS_X11_DISPLAY(display)) {
+    gdk_x11_display_set_program_class(display, id);
+  }
+  // Every start is a process of its own: never hand over to a copy already running, with or
+  // without a session bus.
   auto application = adopt(gtk_application_new(id, G_APPLICATION_NON_UNIQUE));
   auto web = WebEnvironment::create(context);
   if (!web) return std::unexpected(web.error());
@@ -95,7 +104,7 @@ Result<void> GtkBackend::create_window(WindowSpec spec) {
   if (find_window(spec.label) != nullptr) {
     return fail("a window with the label `" + spec.label + "` already exists");
   }
-  auto window = LinuxWindow::create(*this, std::move(spec));
+  auto window = TopLevelWindow::create(*this, std::move(spec));
   if (!window) return std::unexpected(window.error());
   auto& stored = windows_[(*window)->label()];
   stored = std::move(*window);
@@ -108,12 +117,12 @@ void GtkBackend::exit(int code) {
   g_application_quit(G_APPLICATION(application_.get()));
 }
 
-LinuxWindow* GtkBackend::find_window(std::string_view label) const {
+TopLevelWindow* GtkBackend::find_window(std::string_view label) const {
   auto found = windows_.find(label);
   return found == windows_.end() ? nullptr : found->second.get();
 }
 
-void GtkBackend::forget_window(const LinuxWindow& window) {
+void GtkBackend::forget_window(const TopLevelWindow& window) {
   auto found = windows_.find(window.label());
   if (found != windows_.end() && found->second.get() == &window) windows_.erase(found);
 }

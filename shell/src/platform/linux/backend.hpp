@@ -32,7 +32,7 @@ class GtkBackend final : public Backend {
   void exit(int code) override;
 
   // The window with this label, or nullptr. Windows live until the user closes them.
-  [[nodiscard]] LinuxWindow* find_window(std::string_view label) const;
+  [[nodiscard]] TopLevelWindow* find_window(std::string_view label) const;
   [[nodiscard]] const Context& context() const noexcept { return context_; }
   [[nodiscard]] WebEnvironment& web() noexcept { return *web_; }
   [[nodiscard]] GtkApplication* application() const noexcept { return application_.get(); }
@@ -40,7 +40,7 @@ class GtkBackend final : public Backend {
   [[nodiscard]] PageBridge& page_bridge() noexcept { return *page_bridge_; }
 
   // Called by a window when GTK has destroyed it.
-  void forget_window(const LinuxWindow& window);
+  void forget_window(const TopLevelWindow& window);
 
  private:
   static void on_activate(GApplication* application, gpointer self) noexcept;
@@ -51,7 +51,7 @@ class GtkBackend final : public Backend {
   GObjectPtr<GtkApplication> application_;
   std::unique_ptr<WebEnvironment> web_;
   std::unique_ptr<PageBridge> page_bridge_;
-  std::map<std::string, std::unique_ptr<LinuxWindow>, std::less<>> windows_;
+  std::map<std::string, std::unique_ptr<TopLevelWindow>, std::less<>> windows_;
   LoopCallbacks callbacks_;
   bool ready_ = false;
   int exit_code_ = 0;

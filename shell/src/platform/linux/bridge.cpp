@@ -12,6 +12,42 @@ namespace shell::platform::gtk {
 
 namespace {
 
+// The message handler's name, registered in a script world of its own.
+constexpr std::string_view kScriptWorld = "shell-bridge";
+constexpr std::string_view kMessageHandler = "shellBridge";
+
+// Runs in the private world. Only string details cross between script worlds, so requests
+// and answers travel as JSON text. The URL and the frame position come from this world's own
+// `location` and `window`, which page scripts cannot replace; whatever the request carries
+// besides operation and arguments is dropped.
+constexpr std::string_view kRelay = R"JS((() => {
+  const handler = window.webkit && window.webkit.messageHandlers &&
+      window.webkit.messageHandlers.shellBridge;
+  if (!handler) return;
+  const answer = (id, ok, body) => {
+    document.dispatchEvent(new CustomEvent('shell-bridge:answer', {
+      detail: '{"id":' + JSON.stringify(id) + ',"ok":' + ok + ',' + body + '}'
+    }));
+  };
+  document.addEventListener('shell-bridge:request', (event) => {
+    if (typeof event.detail !== 'string') return;
+    let request;
+    try { request = JSON.parse(event.detail); } catch (e) { return; }
+    if (!request || typeof request !== 'object' || typeof request.id !== 'number') return;
+    const message = JSON.stringify({
+      operation: String(request.operation),
+      args: request.args === undefined ? null : request.args,
+      url: location.href,
+      top: window === window.top,
+    });
+    handler.postMessage(message).then(
+      (value) => answer(request.id, true, '"value":' + value),
+      (error) => answer(request.id, false, '"error":' +
+          JSON.stringify(typeof error === 'string' ? error : String(error && error.message))));
+  }, true);
+})();
+)JS";
+
 void add_script(WebKitUserContentManager* manager, std::string_view source, const char* world) {
   const std::string text(source);
   WebKitUserScript* script =
@@ -35,9 +71,9 @@ PageBridge::~PageBridge() {
   }
 }
 
-void PageBridge::attach(LinuxWindow& window, WebKitUserContentManager* manager) {
-  const std::string world(bridge::kScriptWorld);
-  const std::string handler(bridge::kMessageHandler);
+void PageBridge::attach(TopLevelWindow& window, WebKitUserContentManager* manager) {
+  const std::string world(kScriptWorld);
+  const std::string handler(kMessageHandler);
   auto& a =
       attachments_.emplace_back(Attachment{this, window.label(), window.web_view_label(), manager});
   host_.add_webview(a.webview_label, a.window_label);
@@ -48,7 +84,7 @@ void PageBridge::attach(LinuxWindow& window, WebKitUserContentManager* manager) 
   g_signal_connect(manager, signal.c_str(), G_CALLBACK(&PageBridge::on_message), &a);
   g_object_weak_ref(G_OBJECT(manager), &PageBridge::on_manager_gone, &a);
 
-  add_script(manager, bridge::relay_script(), world.c_str());
+  add_script(manager, kRelay, world.c_str());
   add_script(manager, bridge::page_api_script(), nullptr);
 }
 

@@ -20,7 +20,7 @@
 namespace shell::platform::gtk {
 
 class GtkBackend;
-class LinuxWindow;
+class TopLevelWindow;
 
 class PageBridge {
  public:
@@ -31,7 +31,7 @@ class PageBridge {
 
   // Installs the scripts and the message handler in the content manager of the window's web
   // view; call it before the view is created.
-  void attach(LinuxWindow& window, WebKitUserContentManager* manager);
+  void attach(TopLevelWindow& window, WebKitUserContentManager* manager);
 
  private:
   struct Attachment {
@@ -45,7 +45,7 @@ class PageBridge {
                              WebKitScriptMessageReply* reply, gpointer data) noexcept;
   static void on_manager_gone(gpointer data, GObject* manager) noexcept;
 
-  LinuxBridgeHost host_;
+  BridgeHost host_;
   bridge::Bridge bridge_;
   std::list<Attachment> attachments_;
 };

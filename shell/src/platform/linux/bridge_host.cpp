@@ -80,21 +80,21 @@ std::optional<X11Frame> x11_frame(GdkSurface* surface) {
 
 }  // namespace
 
-void LinuxBridgeHost::add_webview(const std::string& webview, const std::string& window) {
+void BridgeHost::add_webview(const std::string& webview, const std::string& window) {
   webview_windows_[webview] = window;
 }
 
-void LinuxBridgeHost::remove_webview(const std::string& webview) {
+void BridgeHost::remove_webview(const std::string& webview) {
   webview_windows_.erase(webview);
   devtools_open_.erase(webview);
 }
 
-GtkWindow* LinuxBridgeHost::gtk_window(std::string_view label) const {
+GtkWindow* BridgeHost::gtk_window(std::string_view label) const {
   auto* window = backend_.find_window(label);
   return window ? window->gtk_window() : nullptr;
 }
 
-std::vector<std::string> LinuxBridgeHost::window_labels() {
+std::vector<std::string> BridgeHost::window_labels() {
   std::vector<std::string> labels;
   for (const auto& [webview, window] : webview_windows_) {
     if (gtk_window(window) && std::find(labels.begin(), labels.end(), window) == labels.end()) {
@@ -104,7 +104,7 @@ std::vector<std::string> LinuxBridgeHost::window_labels() {
   return labels;
 }
 
-std::optional<bridge::WindowState> LinuxBridgeHost::window(std::string_view label) {
+std::optional<bridge::WindowState> BridgeHost::window(std::string_view label) {
   auto* linux_window = backend_.find_window(label);
   if (!linux_window || !linux_window->gtk_window()) return std::nullopt;
   GtkWindow* w = linux_window->gtk_window();
@@ -157,7 +157,7 @@ std::optional<bridge::WindowState> LinuxBridgeHost::window(std::string_view labe
   return s;
 }
 
-std::vector<Monitor> LinuxBridgeHost::monitors() {
+std::vector<Monitor> BridgeHost::monitors() {
   std::vector<Monitor> all;
   GListModel* list = gdk_display_get_monitors(gdk_display_get_default());
   for (guint i = 0; i < g_list_model_get_n_items(list); ++i) {
@@ -167,7 +167,7 @@ std::vector<Monitor> LinuxBridgeHost::monitors() {
   return all;
 }
 
-std::optional<Monitor> LinuxBridgeHost::primary_monitor() {
+std::optional<Monitor> BridgeHost::primary_monitor() {
   GdkDisplay* display = gdk_display_get_default();
   if (GDK_IS_X11_DISPLAY(display)) {
     if (GdkMonitor* primary = gdk_x11_display_get_primary_monitor(display)) {
@@ -179,7 +179,7 @@ std::optional<Monitor> LinuxBridgeHost::primary_monitor() {
   return all.front();
 }
 
-std::optional<Monitor> LinuxBridgeHost::current_monitor(std::string_view label) {
+std::optional<Monitor> BridgeHost::current_monitor(std::string_view label) {
   GtkWindow* w = gtk_window(label);
   if (!w) return std::nullopt;
   GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(w));
@@ -190,7 +190,7 @@ std::optional<Monitor> LinuxBridgeHost::current_monitor(std::string_view label) 
   return describe(monitor);
 }
 
-std::optional<Point> LinuxBridgeHost::cursor_position() {
+std::optional<Point> BridgeHost::cursor_position() {
   GdkDisplay* display = gdk_display_get_default();
   if (!GDK_IS_X11_DISPLAY(display)) return std::nullopt;
   Display* x = gdk_x11_display_get_xdisplay(display);
@@ -203,7 +203,7 @@ std::optional<Point> LinuxBridgeHost::cursor_position() {
   return Point{static_cast<double>(rx), static_cast<double>(ry)};
 }
 
-Result<void> LinuxBridgeHost::toggle_maximised(std::string_view label) {
+Result<void> BridgeHost::toggle_maximised(std::string_view label) {
   GtkWindow* w = gtk_window(label);
   if (!w) return fail("window not found: " + std::string(label));
   if (!gtk_window_get_resizable(w)) return fail("the window cannot be maximised");
@@ -215,7 +215,7 @@ Result<void> LinuxBridgeHost::toggle_maximised(std::string_view label) {
   return {};
 }
 
-std::vector<bridge::WebviewState> LinuxBridgeHost::webviews() {
+std::vector<bridge::WebviewState> BridgeHost::webviews() {
   std::vector<bridge::WebviewState> all;
   for (const auto& [webview, window_label] : webview_windows_) {
     auto* window = backend_.find_window(window_label);
@@ -234,7 +234,7 @@ std::vector<bridge::WebviewState> LinuxBridgeHost::webviews() {
   return all;
 }
 
-Result<void> LinuxBridgeHost::toggle_devtools(std::string_view webview) {
+Result<void> BridgeHost::toggle_devtools(std::string_view webview) {
   const auto found = webview_windows_.find(webview);
   auto* window = found == webview_windows_.end() ? nullptr : backend_.find_window(found->second);
   if (!window) return fail("web view not found: " + std::string(webview));
@@ -253,7 +253,7 @@ Result<void> LinuxBridgeHost::toggle_devtools(std::string_view webview) {
   return {};
 }
 
-std::optional<std::filesystem::path> LinuxBridgeHost::base_folder(bridge::BaseFolder folder) {
+std::optional<std::filesystem::path> BridgeHost::base_folder(bridge::BaseFolder folder) {
   using bridge::BaseFolder;
   const char* path = nullptr;
   switch (folder) {
@@ -295,7 +295,7 @@ std::optional<std::filesystem::path> LinuxBridgeHost::base_folder(bridge::BaseFo
   return std::filesystem::path(path);
 }
 
-void LinuxBridgeHost::run_in_page(std::string_view webview, std::string script) {
+void BridgeHost::run_in_page(std::string_view webview, std::string script) {
   const auto found = webview_windows_.find(webview);
   auto* window = found == webview_windows_.end() ? nullptr : backend_.find_window(found->second);
   if (!window || !window->web_view()) return;  // the web view has gone; nothing to deliver to

@@ -16,12 +16,12 @@ namespace shell::platform::gtk {
 
 class GtkBackend;
 
-class LinuxBridgeHost final : public bridge::Host {
+class BridgeHost final : public bridge::Host {
  public:
-  explicit LinuxBridgeHost(GtkBackend& backend);
-  ~LinuxBridgeHost() override;
-  LinuxBridgeHost(const LinuxBridgeHost&) = delete;
-  LinuxBridgeHost& operator=(const LinuxBridgeHost&) = delete;
+  explicit BridgeHost(GtkBackend& backend);
+  ~BridgeHost() override;
+  BridgeHost(const BridgeHost&) = delete;
+  BridgeHost& operator=(const BridgeHost&) = delete;
 
   void add_webview(const std::string& webview, const std::string& window);
   void remove_webview(const std::string& webview);

@@ -15,11 +15,11 @@
 namespace shell::platform::gtk {
 
 struct ActionTarget {
-  LinuxBridgeHost* host;
+  BridgeHost* host;
   std::weak_ptr<bridge::MenuNode> node;
 };
 
-struct LinuxBridgeHost::MenuActions {
+struct BridgeHost::MenuActions {
   GtkApplication* application = nullptr;
   std::vector<std::string> names;
   std::vector<GObjectPtr<GSimpleAction>> actions;
@@ -60,8 +60,7 @@ GObjectPtr<GdkTexture> texture(const Image& image) {
 
 }  // namespace
 
-void LinuxBridgeHost::on_action(GSimpleAction* action, GVariant* /*parameter*/,
-                                gpointer data) noexcept {
+void BridgeHost::on_action(GSimpleAction* action, GVariant* /*parameter*/, gpointer data) noexcept {
   auto* target = static_cast<ActionTarget*>(data);
   auto node = target->node.lock();
   if (!node) return;
@@ -76,12 +75,12 @@ void LinuxBridgeHost::on_action(GSimpleAction* action, GVariant* /*parameter*/,
   }
 }
 
-void LinuxBridgeHost::drop_actions(const std::string& key) {
+void BridgeHost::drop_actions(const std::string& key) {
   menu_actions_.erase(key);
 }
 
-void LinuxBridgeHost::on_popup_closed(GtkPopover* popover, gpointer data) noexcept {
-  auto* host = static_cast<LinuxBridgeHost*>(data);
+void BridgeHost::on_popup_closed(GtkPopover* popover, gpointer data) noexcept {
+  auto* host = static_cast<BridgeHost*>(data);
   for (auto& [key, acts] : host->menu_actions_) {
     if (acts->popover == GTK_WIDGET(popover)) acts->closed = true;
   }
@@ -89,7 +88,7 @@ void LinuxBridgeHost::on_popup_closed(GtkPopover* popover, gpointer data) noexce
   host->sweep_source_ = g_idle_add_full(
       G_PRIORITY_LOW,
       +[](gpointer d) noexcept -> gboolean {
-        auto* self = static_cast<LinuxBridgeHost*>(d);
+        auto* self = static_cast<BridgeHost*>(d);
         self->sweep_source_ = 0;
         std::erase_if(self->menu_actions_, [](const auto& entry) { return entry.second->closed; });
         return G_SOURCE_REMOVE;
@@ -97,8 +96,7 @@ void LinuxBridgeHost::on_popup_closed(GtkPopover* popover, gpointer data) noexce
       host, nullptr);
 }
 
-GMenuModel* LinuxBridgeHost::build_model(const std::string& key,
-                                         const std::shared_ptr<MenuNode>& menu) {
+GMenuModel* BridgeHost::build_model(const std::string& key, const std::shared_ptr<MenuNode>& menu) {
   drop_actions(key);
   auto acts = std::make_unique<MenuActions>();
   acts->application = backend_.application();
@@ -132,7 +130,7 @@ GMenuModel* LinuxBridgeHost::build_model(const std::string& key,
           g_simple_action_set_enabled(action.get(), node->enabled);
           auto& target =
               acts->targets.emplace_back(std::make_unique<ActionTarget>(ActionTarget{this, node}));
-          g_signal_connect(action.get(), "activate", G_CALLBACK(&LinuxBridgeHost::on_action),
+          g_signal_connect(action.get(), "activate", G_CALLBACK(&BridgeHost::on_action),
                            target.get());
           g_action_map_add_action(G_ACTION_MAP(acts->application), G_ACTION(action.get()));
           const auto detailed = "app." + name;
@@ -160,9 +158,8 @@ GMenuModel* LinuxBridgeHost::build_model(const std::string& key,
   return model;
 }
 
-Result<void> LinuxBridgeHost::popup_menu(std::string_view window_label,
-                                         std::shared_ptr<MenuNode> menu,
-                                         std::optional<bridge::Point> at) {
+Result<void> BridgeHost::popup_menu(std::string_view window_label, std::shared_ptr<MenuNode> menu,
+                                    std::optional<bridge::Point> at) {
   auto* window = backend_.find_window(window_label);
   if (!window || !window->gtk_window())
     return fail("window not found: " + std::string(window_label));
@@ -197,12 +194,12 @@ Result<void> LinuxBridgeHost::popup_menu(std::string_view window_label,
 
   // "closed" comes before the chosen item's action runs, so the popup's actions are dropped
   // later, from an idle sweep.
-  g_signal_connect(popover, "closed", G_CALLBACK(&LinuxBridgeHost::on_popup_closed), this);
+  g_signal_connect(popover, "closed", G_CALLBACK(&BridgeHost::on_popup_closed), this);
   gtk_popover_popup(GTK_POPOVER(popover));
   return {};
 }
 
-Result<void> LinuxBridgeHost::set_app_menu(std::shared_ptr<MenuNode> menu) {
+Result<void> BridgeHost::set_app_menu(std::shared_ptr<MenuNode> menu) {
   GMenuModel* model = build_model("app", menu);
   gtk_application_set_menubar(backend_.application(), model);
   for (GList* w = gtk_application_get_windows(backend_.application()); w; w = w->next) {
@@ -213,18 +210,13 @@ Result<void> LinuxBridgeHost::set_app_menu(std::shared_ptr<MenuNode> menu) {
   return {};
 }
 
-Result<void> LinuxBridgeHost::set_window_menu(std::string_view window_label,
-                                              std::shared_ptr<MenuNode> menu) {
+Result<void> BridgeHost::set_window_menu(std::string_view window_label,
+                                         std::shared_ptr<MenuNode> menu) {
   auto* window = backend_.find_window(window_label);
   if (!window || !window->gtk_window())
     return fail("window not found: " + std::string(window_label));
   GtkWindow* w = window->gtk_window();
-  // The view, or the overlay that holds it with its download notices.
   GtkWidget* view = GTK_WIDGET(window->web_view());
-  if (GtkWidget* holder = gtk_widget_get_parent(view);
-      holder != nullptr && GTK_IS_OVERLAY(holder)) {
-    view = holder;
-  }
   GtkWidget* child = gtk_window_get_child(w);
 
   GtkWidget* bar = nullptr;
@@ -250,13 +242,13 @@ Result<void> LinuxBridgeHost::set_window_menu(std::string_view window_label,
   return {};
 }
 
-void LinuxBridgeHost::on_menu_activated(std::function<void(bridge::MenuNode&)> callback) {
+void BridgeHost::on_menu_activated(std::function<void(bridge::MenuNode&)> callback) {
   menu_callback_ = std::move(callback);
 }
 
-LinuxBridgeHost::LinuxBridgeHost(GtkBackend& backend) : backend_(backend) {}
+BridgeHost::BridgeHost(GtkBackend& backend) : backend_(backend) {}
 
-LinuxBridgeHost::~LinuxBridgeHost() {
+BridgeHost::~BridgeHost() {
   if (sweep_source_ != 0) g_source_remove(sweep_source_);
 }
 

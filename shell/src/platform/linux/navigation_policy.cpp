@@ -8,7 +8,7 @@ namespace shell::platform::gtk {
 
 namespace {
 
-bool ask_hook(const LinuxWindow& window, const char* target) noexcept {
+bool ask_hook(const TopLevelWindow& window, const char* target) noexcept {
   if (target == nullptr) return true;
   try {
     return core::allow_top_level_navigation(window.navigation_hook(), target);
@@ -19,7 +19,7 @@ bool ask_hook(const LinuxWindow& window, const char* target) noexcept {
 
 gboolean on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer self) noexcept {
-  const auto& window = *static_cast<const LinuxWindow*>(self);
+  const auto& window = *static_cast<const TopLevelWindow*>(self);
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
       // Decided at the response, where the main frame is known.
@@ -44,7 +44,7 @@ gboolean on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decisio
 
 gboolean on_load_failed(WebKitWebView* /*view*/, WebKitLoadEvent /*event*/, const char* uri,
                         GError* error, gpointer self) noexcept {
-  const auto& window = *static_cast<const LinuxWindow*>(self);
+  const auto& window = *static_cast<const TopLevelWindow*>(self);
   if (error->domain == WEBKIT_POLICY_ERROR &&
       error->code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) {
     // Our own cancellation: the view stays on its page, with no error page.
@@ -62,7 +62,7 @@ gboolean on_load_failed(WebKitWebView* /*view*/, WebKitLoadEvent /*event*/, cons
 gboolean on_load_failed_with_tls_errors(WebKitWebView* /*view*/, const char* uri,
                                         GTlsCertificate* /*certificate*/,
                                         GTlsCertificateFlags /*errors*/, gpointer self) noexcept {
-  const auto& window = *static_cast<const LinuxWindow*>(self);
+  const auto& window = *static_cast<const TopLevelWindow*>(self);
   return ask_hook(window, uri) ? FALSE : TRUE;
 }
 
@@ -74,7 +74,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) 
   const char* uri = webkit_web_view_get_uri(view);
   if (uri == nullptr || !g_str_has_prefix(uri, "about:")) return;
   if (!webkit_web_view_can_go_back(view)) return;
-  const auto& window = *static_cast<const LinuxWindow*>(self);
+  const auto& window = *static_cast<const TopLevelWindow*>(self);
   if (!ask_hook(window, uri)) webkit_web_view_go_back(view);
 }
 
@@ -86,7 +86,7 @@ GtkWidget* on_create(WebKitWebView* /*view*/, WebKitNavigationAction* /*action*/
 
 }  // namespace
 
-void install_navigation_policy(WebKitWebView* view, LinuxWindow& window) {
+void install_navigation_policy(WebKitWebView* view, TopLevelWindow& window) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(&on_decide_policy), &window);
   g_signal_connect(view, "load-failed", G_CALLBACK(&on_load_failed), &window);
   g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(&on_load_failed_with_tls_errors),

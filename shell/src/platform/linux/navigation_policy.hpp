@@ -17,8 +17,8 @@
 
 namespace shell::platform::gtk {
 
-class LinuxWindow;
+class TopLevelWindow;
 
-void install_navigation_policy(WebKitWebView* view, LinuxWindow& window);
+void install_navigation_policy(WebKitWebView* view, TopLevelWindow& window);
 
 }  // namespace shell::platform::gtk

@@ -12,6 +12,7 @@
 #include "platform/linux/local_scheme.hpp"
 #include "platform/linux/navigation_policy.hpp"
 #include "platform/linux/origin_guards.hpp"
+#include "platform/linux/spelling.hpp"
 #include "platform/linux/window.hpp"
 
 namespace shell::platform::gtk {
@@ -40,15 +41,22 @@ Result<std::unique_ptr<WebEnvironment>> WebEnvironment::create(const Context& co
   webkit_cookie_manager_set_persistent_storage(cookies, cookie_file.c_str(),
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   install_download_handling(session.get(), cache_dir / "downloads");
+  enable_spell_checking(web_context.get());
 
-  return std::make_unique<WebEnvironment>(context, std::move(web_context), std::move(session));
+  auto web = std::make_unique<WebEnvironment>(context, std::move(web_context), std::move(session));
+  web->notification_store().provide_to(web->web_context());
+  return web;
 }
 
 WebEnvironment::WebEnvironment(const Context& context, GObjectPtr<WebKitWebContext> web_context,
                                GObjectPtr<WebKitNetworkSession> session)
-    : context_(context), web_context_(std::move(web_context)), session_(std::move(session)) {}
+    : context_(context),
+      web_context_(std::move(web_context)),
+      session_(std::move(session)),
+      notifications_(user_folder(g_get_user_data_dir(), context.config.identifier) /
+                     "notification-permissions") {}
 
-GObjectPtr<WebKitWebView> create_web_view(WebEnvironment& web, LinuxWindow& window,
+GObjectPtr<WebKitWebView> create_web_view(WebEnvironment& web, TopLevelWindow& window,
                                           const WindowSpec& spec) {
   auto content_manager = adopt(webkit_user_content_manager_new());
   for (const auto& source : spec.page_scripts) {

@@ -9,14 +9,16 @@
 
 #include <webkit/webkit.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "platform/linux/gobject_ptr.hpp"
+#include "platform/linux/notification_store.hpp"
 #include "platform/platform.hpp"
 
 namespace shell::platform::gtk {
 
-class LinuxWindow;
+class TopLevelWindow;
 
 // The origin of the application's own pages.
 inline constexpr const char* kLocalOrigin = "app://local";
@@ -32,15 +34,18 @@ class WebEnvironment {
   [[nodiscard]] const Context& context() const noexcept { return context_; }
   [[nodiscard]] WebKitWebContext* web_context() const noexcept { return web_context_.get(); }
   [[nodiscard]] WebKitNetworkSession* session() const noexcept { return session_.get(); }
+  // The user's answers about notifications, in the data folder.
+  [[nodiscard]] NotificationStore& notification_store() noexcept { return notifications_; }
 
  private:
   const Context& context_;
   GObjectPtr<WebKitWebContext> web_context_;
   GObjectPtr<WebKitNetworkSession> session_;
+  NotificationStore notifications_;
 };
 
 // Creates the web view of `window` with its page scripts and navigation policy.
-[[nodiscard]] GObjectPtr<WebKitWebView> create_web_view(WebEnvironment& web, LinuxWindow& window,
+[[nodiscard]] GObjectPtr<WebKitWebView> create_web_view(WebEnvironment& web, TopLevelWindow& window,
                                                         const WindowSpec& spec);
 
 // Starts loading the window's content: an external address, or a path on the local origin.

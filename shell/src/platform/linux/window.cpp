@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/linux/backend.hpp"
-#include "platform/linux/download_notice.hpp"
 #include "platform/linux/web_view.hpp"
 #include "platform/linux/window_icon.hpp"
 
@@ -17,15 +16,16 @@ int logical_pixels(double value) {
 
 }  // namespace
 
-Result<std::unique_ptr<LinuxWindow>> LinuxWindow::create(GtkBackend& backend, WindowSpec spec) {
+Result<std::unique_ptr<TopLevelWindow>> TopLevelWindow::create(GtkBackend& backend,
+                                                               WindowSpec spec) {
   if (spec.width <= 0 || spec.height <= 0) return fail("a window needs a positive inner size");
   if (spec.min_size && (spec.min_size->first < 0 || spec.min_size->second < 0)) {
     return fail("a window's minimum inner size cannot be negative");
   }
-  return std::make_unique<LinuxWindow>(backend, std::move(spec));
+  return std::make_unique<TopLevelWindow>(backend, std::move(spec));
 }
 
-LinuxWindow::LinuxWindow(GtkBackend& backend, WindowSpec spec)
+TopLevelWindow::TopLevelWindow(GtkBackend& backend, WindowSpec spec)
     : backend_(backend), spec_(std::move(spec)) {
   window_ = GTK_WINDOW(gtk_application_window_new(backend_.application()));
   gtk_window_set_title(window_, spec_.title.c_str());
@@ -40,12 +40,14 @@ LinuxWindow::LinuxWindow(GtkBackend& backend, WindowSpec spec)
     gtk_widget_set_size_request(GTK_WIDGET(web_view_.get()), logical_pixels(spec_.min_size->first),
                                 logical_pixels(spec_.min_size->second));
   }
-  gtk_window_set_child(window_, with_download_notices(web_view_.get()));
-  g_signal_connect(window_, "destroy", G_CALLBACK(&LinuxWindow::on_destroy), this);
+  features_ = std::make_unique<WindowFeatures>(*this);
+  gtk_window_set_child(window_, features_->content());
+  g_signal_connect(window_, "destroy", G_CALLBACK(&TopLevelWindow::on_destroy), this);
   load_content(web_view_.get(), spec_.content);
 }
 
-LinuxWindow::~LinuxWindow() {
+TopLevelWindow::~TopLevelWindow() {
+  features_.reset();
   if (web_view_) g_signal_handlers_disconnect_by_data(web_view_.get(), this);
   if (window_ != nullptr) {
     g_signal_handlers_disconnect_by_data(window_, this);
@@ -53,12 +55,12 @@ LinuxWindow::~LinuxWindow() {
   }
 }
 
-void LinuxWindow::present() {
+void TopLevelWindow::present() {
   gtk_window_present(window_);
 }
 
-void LinuxWindow::on_destroy(GtkWidget* /*widget*/, gpointer self) noexcept {
-  auto* window = static_cast<LinuxWindow*>(self);
+void TopLevelWindow::on_destroy(GtkWidget* /*widget*/, gpointer self) noexcept {
+  auto* window = static_cast<TopLevelWindow*>(self);
   g_signal_handlers_disconnect_by_data(window->window_, window);
   window->window_ = nullptr;
   // Deletes the window object: nothing may touch it after this call.

@@ -1,5 +1,4 @@
-// One top-level window of the Linux backend: a GtkWindow whose content is a web view (with
-// room for download notices over it).
+// One top-level window of the Linux backend: a GtkWindow whose only child is a web view.
 // Other parts of the backend reach a window through GtkBackend::find_window(label).
 #pragma once
 
@@ -10,19 +9,20 @@
 #include <string>
 
 #include "platform/linux/gobject_ptr.hpp"
+#include "platform/linux/window_features.hpp"
 #include "platform/platform.hpp"
 
 namespace shell::platform::gtk {
 
 class GtkBackend;
 
-class LinuxWindow {
+class TopLevelWindow {
  public:
-  static Result<std::unique_ptr<LinuxWindow>> create(GtkBackend& backend, WindowSpec spec);
-  LinuxWindow(GtkBackend& backend, WindowSpec spec);
-  ~LinuxWindow();
-  LinuxWindow(const LinuxWindow&) = delete;
-  LinuxWindow& operator=(const LinuxWindow&) = delete;
+  static Result<std::unique_ptr<TopLevelWindow>> create(GtkBackend& backend, WindowSpec spec);
+  TopLevelWindow(GtkBackend& backend, WindowSpec spec);
+  ~TopLevelWindow();
+  TopLevelWindow(const TopLevelWindow&) = delete;
+  TopLevelWindow& operator=(const TopLevelWindow&) = delete;
 
   [[nodiscard]] const std::string& label() const noexcept { return spec_.label; }
   // The web view bears the window's label.
@@ -32,6 +32,8 @@ class LinuxWindow {
   [[nodiscard]] const NavigationHook& navigation_hook() const noexcept {
     return spec_.navigation_hook;
   }
+  // Origins that may ask for more than showing a page (credentials, downloads, permissions).
+  [[nodiscard]] const TrustHook& trust_hook() const noexcept { return spec_.trust_hook; }
   [[nodiscard]] GtkBackend& backend() const noexcept { return backend_; }
 
   void present();
@@ -43,6 +45,7 @@ class LinuxWindow {
   WindowSpec spec_;
   GtkWindow* window_ = nullptr;  // owned by GTK's list of toplevels until destroyed
   GObjectPtr<WebKitWebView> web_view_;
+  std::unique_ptr<WindowFeatures> features_;
 };
 
 }  // namespace shell::platform::gtk

@@ -1,85 +1,114 @@
-// The Win32 backend: the main thread's message loop and its top-level windows.
+#include "backend.hpp"
+
+#include <cstdio>
 #include <filesystem>
 #include <utility>
-#include <vector>
 
-#include "../platform.hpp"
+#include "bridge.hpp"
 #include "dpi.hpp"
-#include "event_loop.hpp"
 #include "executable.hpp"
-#include "main_window.hpp"
 #include "text.hpp"
-#include "webview.hpp"
-
-#include <objbase.h>
 
 namespace shell::platform {
+
+Result<std::unique_ptr<Backend>> make_backend(const Context& context) {
+  auto backend = win32::Win32Backend::create(context);
+  if (!backend) return std::unexpected(backend.error());
+  return std::unique_ptr<Backend>(std::move(*backend));
+}
+
+}  // namespace shell::platform
+
+namespace shell::platform::win32 {
 namespace {
 
-// With a fixed runtime shipped beside the application, WebView2 is pointed at it through
-// WEBVIEW2_BROWSER_EXECUTABLE_FOLDER, resolved against the executable's folder.
+// With a fixed runtime shipped beside the application, the engine is pointed at it through
+// WEBVIEW2_BROWSER_EXECUTABLE_FOLDER, resolved against the executable's folder; the runtime
+// search reads the same variable.
 Result<void> point_web_engine_at_fixed_runtime(const WebviewInstallMode& mode) {
   if (mode.kind != WebviewInstallKind::FixedRuntime) return {};
-  const std::filesystem::path folder = win32::executable_folder();
+  const std::filesystem::path folder = executable_folder();
   if (folder.empty()) return {};  // executable unknown: set nothing
   const std::wstring runtime = (folder / mode.fixed_runtime_path).wstring();
   if (!SetEnvironmentVariableW(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", runtime.c_str())) {
     return fail("cannot set WEBVIEW2_BROWSER_EXECUTABLE_FOLDER: " +
-                win32::describe_system_error(GetLastError()));
+                describe_system_error(GetLastError()));
   }
   return {};
 }
 
-class Win32Backend final : public Backend {
- public:
-  Win32Backend(std::unique_ptr<win32::EventLoop> loop, bool com_initialized)
-      : loop_(std::move(loop)), com_initialized_(com_initialized) {}
-  ~Win32Backend() override {
-    windows_.clear();
-    loop_.reset();
-    if (com_initialized_) CoUninitialize();
-  }
-
-  int run(LoopCallbacks callbacks) override { return loop_->run(std::move(callbacks)); }
-
-  Result<void> create_window(WindowSpec spec) override {
-    auto window = win32::TopLevelWindow::create(spec);
-    if (!window) return std::unexpected(window.error());
-    // On failure the window is destroyed unseen and never counted as open.
-    if (auto attached = win32::attach_web_view((*window)->handle(), spec); !attached) {
-      return attached;
-    }
-    loop_->window_opened();
-    (*window)->show([loop = loop_.get()] { loop->window_closed(); });
-    windows_.push_back(std::move(*window));
-    return {};
-  }
-
-  void exit(int code) override { loop_->exit(code); }
-
- private:
-  std::unique_ptr<win32::EventLoop> loop_;
-  bool com_initialized_;
-  std::vector<std::unique_ptr<win32::TopLevelWindow>> windows_;
-};
-
 }  // namespace
 
-Result<std::unique_ptr<Backend>> make_backend(const Context& context) {
+Result<std::unique_ptr<Win32Backend>> Win32Backend::create(const Context& context) {
   if (auto pointed =
           point_web_engine_at_fixed_runtime(context.config.bundle.windows.webview_install_mode);
       !pointed) {
     return std::unexpected(pointed.error());
   }
-  win32::declare_dpi_awareness();
-  // Web views and the shell's handlers expect a single-threaded apartment on this thread.
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  auto loop = win32::EventLoop::create();
-  if (!loop) {
-    if (SUCCEEDED(com)) CoUninitialize();
-    return std::unexpected(loop.error());
-  }
-  return std::make_unique<Win32Backend>(std::move(*loop), SUCCEEDED(com));
+  declare_dpi_awareness();
+  // The engine and the shell's handlers need a single-threaded apartment on this thread.
+  auto apartment = ComApartment::enter_single_threaded();
+  if (!apartment) return std::unexpected(apartment.error());
+  auto loop = EventLoop::create();
+  if (!loop) return std::unexpected(loop.error());
+  return std::make_unique<Win32Backend>(context, std::move(*apartment), std::move(*loop));
 }
 
-}  // namespace shell::platform
+Win32Backend::Win32Backend(const Context& context, ComApartment apartment,
+                           std::unique_ptr<EventLoop> loop)
+    : context_(context),
+      apartment_(std::move(apartment)),
+      loop_(std::move(loop)),
+      page_bridge_(std::make_unique<PageBridge>(*this)) {}
+
+Win32Backend::~Win32Backend() {
+  windows_.clear();
+  web_.reset();
+}
+
+int Win32Backend::run(LoopCallbacks callbacks) {
+  return loop_->run(std::move(callbacks));
+}
+
+Result<void> Win32Backend::create_window(WindowSpec spec) {
+  if (find_window(spec.label) != nullptr) {
+    return fail("a window with the label `" + spec.label + "` already exists");
+  }
+  if (!web_) {
+    auto web = WebEnvironment::create(context_);
+    if (!web) return std::unexpected(web.error());
+    web_ = std::move(*web);
+  }
+  auto window = TopLevelWindow::create(*this, std::move(spec));
+  if (!window) return std::unexpected(window.error());
+  TopLevelWindow* created = window->get();
+  windows_[created->label()] = std::move(*window);
+  loop_->window_opened();
+  created->present([this, created] {
+    forget_window(*created);
+    loop_->window_closed();
+  });
+  return {};
+}
+
+void Win32Backend::exit(int code) {
+  loop_->exit(code);
+}
+
+void Win32Backend::engine_failed(std::string_view reason) noexcept {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(reason.size()), reason.data());
+  std::fflush(stderr);
+  loop_->exit(EventLoop::kFailureExitCode);
+}
+
+TopLevelWindow* Win32Backend::find_window(std::string_view label) const {
+  auto found = windows_.find(label);
+  return found == windows_.end() ? nullptr : found->second.get();
+}
+
+void Win32Backend::forget_window(const TopLevelWindow& window) {
+  auto found = windows_.find(window.label());
+  if (found != windows_.end() && found->second.get() == &window) windows_.erase(found);
+}
+
+}  // namespace shell::platform::win32

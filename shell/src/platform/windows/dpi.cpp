@@ -24,17 +24,6 @@ UINT screen_dpi() noexcept {
   return dpi > 0 ? static_cast<UINT>(dpi) : kLogicalDpi;
 }
 
-UINT dpi_of_monitor(HMONITOR monitor) noexcept {
-  static auto* const get_dpi =
-      system_function<GetDpiForMonitorFn>(L"shcore.dll", "GetDpiForMonitor");
-  UINT x = 0, y = 0;
-  if (get_dpi != nullptr && monitor != nullptr &&
-      SUCCEEDED(get_dpi(monitor, kEffectiveDpi, &x, &y)) && x > 0) {
-    return x;
-  }
-  return screen_dpi();
-}
-
 }  // namespace
 
 void declare_dpi_awareness() noexcept {
@@ -50,6 +39,17 @@ void declare_dpi_awareness() noexcept {
     if (SUCCEEDED(set_awareness(kProcessPerMonitorDpiAware))) return;
   }
   SetProcessDPIAware();
+}
+
+UINT dpi_of_monitor(HMONITOR monitor) noexcept {
+  static auto* const get_dpi =
+      system_function<GetDpiForMonitorFn>(L"shcore.dll", "GetDpiForMonitor");
+  UINT x = 0, y = 0;
+  if (get_dpi != nullptr && monitor != nullptr &&
+      SUCCEEDED(get_dpi(monitor, kEffectiveDpi, &x, &y)) && x > 0) {
+    return x;
+  }
+  return screen_dpi();
 }
 
 UINT dpi_of_window(HWND window) noexcept {

@@ -12,8 +12,9 @@ constexpr UINT kLogicalDpi = 96;
 // system-wide awareness (Vista). Call before the first window exists.
 void declare_dpi_awareness() noexcept;
 
-// The DPI of the window's monitor, or of the monitor nearest the point.
+// The DPI of the window's monitor, of a monitor, or of the monitor nearest the point.
 UINT dpi_of_window(HWND window) noexcept;
+UINT dpi_of_monitor(HMONITOR monitor) noexcept;
 UINT dpi_at(POINT point) noexcept;
 
 // Logical pixels at the given DPI, rounded to whole device pixels.

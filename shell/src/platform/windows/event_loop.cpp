@@ -68,6 +68,24 @@ int EventLoop::run(LoopCallbacks callbacks) {
   }
 }
 
+bool EventLoop::pump_until(const std::function<bool()>& done) {
+  MSG message{};
+  while (!done()) {
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return false;
+    }
+    if (got == -1) {
+      PostQuitMessage(kFailureExitCode);
+      return false;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return true;
+}
+
 void EventLoop::exit(int code) noexcept {
   PostMessageW(messages_, kExit, static_cast<WPARAM>(code), 0);
 }

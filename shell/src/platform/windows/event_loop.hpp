@@ -37,6 +37,11 @@ class EventLoop {
   // The code the loop ends with when code run from it fails unexpectedly.
   static constexpr int kFailureExitCode = 101;
 
+  // Dispatches the thread's messages, as run() does, until `done` holds. The web engine answers
+  // its asynchronous calls through these messages. false when the loop was asked to end
+  // meanwhile: the request is passed on to run().
+  static bool pump_until(const std::function<bool()>& done);
+
  private:
   static LRESULT CALLBACK procedure(HWND, UINT, WPARAM, LPARAM) noexcept;
 

@@ -1,14 +1,32 @@
-// Whether a Microsoft Edge WebView2 runtime is available to the current user.
+// Finding and loading the installed web engine runtime, with no loader DLL shipped beside the
+// executable: the engine DLL is loaded straight from the runtime's own folder.
 #pragma once
 
-#include <optional>
+#include <expected>
 #include <string>
+
+#include "runtime_choice.hpp"
+#include "webview2_api.hpp"
+#include "win32.hpp"
 
 namespace shell::platform::win32 {
 
-// The version of the runtime that WebView2Loader.dll, loaded from the executable's own folder,
-// reports for this user; nullopt when the loader is missing or finds no runtime.
-std::optional<std::wstring> available_webview2_version();
+struct LoadedRuntime {
+  RuntimeKind kind;
+  RuntimeVersion version;
+  std::wstring engine_dll;
+  // The engine's environment-creating export. Its module stays loaded for the process.
+  wv2::CreateEnvironmentFn* create_environment;
+};
+
+struct RuntimeError {
+  bool missing;  // no usable runtime: the user is told where to get one
+  std::string text;
+};
+
+// Looks for the runtime (runtime_choice.hpp) and loads its engine DLL from that folder only
+// (never the current directory or PATH).
+std::expected<LoadedRuntime, RuntimeError> load_webview2_runtime();
 
 // The task dialog that tells the user the runtime is missing and where to get it. Returns
 // when the user dismisses it.

@@ -1,0 +1,159 @@
+"""Start-up of the application against the floor (the bare engine: one web view of the same
+size on the same address), measured from outside, against the local stand-in for the service.
+
+For each round the two programs start alternately (the first of a round alternates too), each
+with a fresh profile (cold) and with a profile a previous start has filled (warm). For each
+start it records, from the moment the process is spawned:
+  - request: when the stand-in receives the dashboard's request (engine processes, network
+    session, name lookup and TLS handshake are done by then);
+  - load: when the dashboard's load event fires (reported by the page to the stand-in);
+  - PSS: the summed proportional set size of the process and all its descendants (the
+    engine's web and network processes), a moment after the load event.
+It prints the medians side by side with the ratio app / floor. Speed is read by hand, never
+asserted. Run inside tests/e2e/run-in-namespace.sh (root), e.g. through `make bench-startup`.
+"""
+
+import argparse
+import json
+import os
+import pathlib
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tests" / "e2e"))
+
+from harness import processes  # noqa: E402
+from harness.app import Home  # noqa: E402
+from harness.display import Display  # noqa: E402
+from harness.namespace import StandInNetwork  # noqa: E402
+from harness.server import Response, StandInServer  # noqa: E402
+
+URL = "https://vornak.es/dashboard/"
+PAGE = """<!doctype html><html><head><meta charset="utf-8"><title>Panel</title>
+<style>body{font:15px sans-serif;margin:0;background:#f4f6fa}header{background:#123;color:#fff;
+padding:16px 24px}main{display:grid;grid-template-columns:repeat(3,1fr);gap:16px;padding:24px}
+section{background:#fff;border-radius:8px;padding:16px;box-shadow:0 1px 3px #0002}</style>
+<script>
+addEventListener('load', () => fetch('/__beacon', {method: 'POST', keepalive: true,
+  headers: {'Content-Type': 'application/json'},
+  body: JSON.stringify({event: 'bench-load', href: location.href})}));
+</script></head><body><header><h1>Vornak Pro</h1></header><main>
+""" + "".join(f"<section><h2>Tarjeta {i}</h2><p>Facturas, cobros y gastos del mes.</p></section>"
+              for i in range(12)) + "</main></body></html>"
+
+
+def descendants(root):
+    """root and every process below it."""
+    children = {}
+    for stat in pathlib.Path("/proc").glob("[0-9]*/stat"):
+        try:
+            fields = stat.read_text().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        children.setdefault(int(fields[1]), []).append(int(stat.parent.name))
+    tree, todo = [], [root]
+    while todo:
+        pid = todo.pop()
+        tree.append(pid)
+        todo.extend(children.get(pid, []))
+    return tree
+
+
+def pss_kib(pids):
+    total = 0
+    for pid in pids:
+        try:
+            for line in pathlib.Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
+                if line.startswith("Pss:"):
+                    total += int(line.split()[1])
+        except OSError:
+            pass
+    return total
+
+
+class Bench:
+    def __init__(self, server, display, settle):
+        self.server = server
+        self.display = display
+        self.settle = settle
+
+    def start(self, command, home):
+        self.server.reset()
+        self.server.route("vornak.es", "/dashboard/",
+                          Response(200, PAGE.encode(), {"Content-Type": "text/html; charset=utf-8"}))
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": "C.UTF-8",
+               **home.env(), **self.display.env()}
+        started = time.monotonic()
+        process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL,
+                                   start_new_session=True)
+        try:
+            load = self.server.wait_for_beacon(timeout=60.0, event="bench-load")
+            request = min(r["time"] for r in self.server.requests(path="/dashboard/"))
+            time.sleep(self.settle)
+            tree = descendants(process.pid)
+            memory = pss_kib(tree)
+        finally:
+            tree = descendants(process.pid)
+            processes.stop(process)
+            for pid in tree[1:]:
+                try:
+                    os.kill(pid, 9)
+                except OSError:
+                    pass
+        return {"request": request - started, "load": load["time"] - started, "pss": memory}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--floor", required=True)
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--settle", type=float, default=1.0, help="seconds after load before PSS")
+    parser.add_argument("--json", help="write every sample to this file")
+    args = parser.parse_args()
+    programs = {"app": [args.app], "floor": [args.floor, URL]}
+
+    samples = {(p, k): [] for p in programs for k in ("cold", "warm")}
+    with tempfile.TemporaryDirectory() as scratch_name:
+        scratch = pathlib.Path(scratch_name)
+        network = StandInNetwork(scratch / "network")
+        network.install()
+        server = StandInServer(network.cert, network.key)
+        server.start()
+        display = Display()
+        try:
+            display.start_window_manager()
+            bench = Bench(server, display, args.settle)
+            warm_homes = {p: Home(scratch / f"warm-{p}") for p in programs}
+            for name, command in programs.items():
+                bench.start(command, warm_homes[name])  # fills the warm profile
+            for round_number in range(args.runs):
+                order = list(programs) if round_number % 2 == 0 else list(programs)[::-1]
+                for name in order:
+                    cold_home = Home(scratch / f"cold-{name}-{round_number}")
+                    samples[(name, "cold")].append(bench.start(programs[name], cold_home))
+                    samples[(name, "warm")].append(bench.start(programs[name], warm_homes[name]))
+        finally:
+            display.close()
+            server.stop()
+            network.remove()
+
+    if args.json:
+        pathlib.Path(args.json).write_text(json.dumps(
+            {f"{p}/{k}": v for (p, k), v in samples.items()}, indent=1))
+    print(f"{args.runs} runs each, medians (time from process start, ms; PSS of the process tree, MiB)")
+    print(f"{'profile':8}{'measure':10}{'app':>10}{'floor':>10}{'app/floor':>11}")
+    for kind in ("cold", "warm"):
+        for measure, scale, unit in (("request", 1000, "ms"), ("load", 1000, "ms"),
+                                     ("pss", 1 / 1024, "MiB")):
+            app = statistics.median(s[measure] for s in samples[("app", kind)]) * scale
+            floor = statistics.median(s[measure] for s in samples[("floor", kind)]) * scale
+            print(f"{kind:8}{measure:10}{app:>10.1f}{floor:>10.1f}{app / floor:>10.2f}x")
+
+
+if __name__ == "__main__":
+    main()

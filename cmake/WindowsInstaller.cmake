@@ -1,0 +1,74 @@
+# The Windows installer (NSIS): build/windows/<package>-<version>-setup.exe, made from the
+# application's executable, the runtime-setup helper and packaging/windows/installer.nsi, with
+# the identity from application.json. `make sign-windows` signs the executable and installer.
+
+find_program(VORNAK_MAKENSIS makensis REQUIRED)
+
+add_executable(runtime-setup ${PROJECT_SOURCE_DIR}/packaging/windows/runtime_setup.cpp)
+target_compile_options(runtime-setup PRIVATE -municode)
+target_link_options(runtime-setup PRIVATE -municode)
+target_link_libraries(runtime-setup PRIVATE winhttp wintrust crypt32 vornak_windows_executable)
+vornak_warnings(runtime-setup)
+
+foreach(key productName version companyName copyright identifier packageName)
+  string(JSON value GET "${VORNAK_APP_JSON}" ${key})
+  if(value MATCHES "[\"$`\r\n]")
+    message(FATAL_ERROR "application.json: ${key} must not contain quotes, $ or line breaks")
+  endif()
+  set(installer_${key} "${value}")
+endforeach()
+set(VORNAK_INSTALLER
+    ${PROJECT_BINARY_DIR}/${installer_packageName}-${installer_version}-setup.exe)
+set(installer_script ${PROJECT_SOURCE_DIR}/packaging/windows/installer.nsi)
+set(installer_icon ${PROJECT_SOURCE_DIR}/icons/icon.ico)
+
+add_custom_command(
+  OUTPUT ${VORNAK_INSTALLER}
+  COMMAND ${VORNAK_MAKENSIS} -V2 -INPUTCHARSET UTF8
+          "-DPRODUCT=${installer_productName}" "-DVERSION=${installer_version}"
+          "-DVERSION4=${installer_version}.0" "-DCOMPANY=${installer_companyName}"
+          "-DCOPYRIGHT=${installer_copyright}" "-DIDENTIFIER=${installer_identifier}"
+          "-DEXE=$<TARGET_FILE:vornak-pro-desktop>" "-DEXE_NAME=vornak-pro-desktop.exe"
+          "-DICON=${installer_icon}" "-DRUNTIME_SETUP=$<TARGET_FILE:runtime-setup>"
+          "-DOUTFILE=${VORNAK_INSTALLER}" ${installer_script}
+  DEPENDS vornak-pro-desktop runtime-setup ${installer_script} ${installer_icon}
+          ${PROJECT_SOURCE_DIR}/application.json
+  COMMENT "Making the installer ${installer_packageName}-${installer_version}-setup.exe"
+  VERBATIM)
+add_custom_target(installer ALL DEPENDS ${VORNAK_INSTALLER})
+
+# The installer under Wine (label windows): silently into a throwaway prefix, and its WebView2
+# step against a stand-in for the download host, in private namespaces (root).
+if(VORNAK_TESTS)
+  add_executable(fake_bootstrapper ${PROJECT_SOURCE_DIR}/tests/packaging/fake_bootstrapper.cpp)
+  target_compile_options(fake_bootstrapper PRIVATE -municode)
+  target_link_options(fake_bootstrapper PRIVATE -municode)
+  vornak_warnings(fake_bootstrapper)
+
+  add_test(NAME windows_installer
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/run-in-namespace.sh /usr/bin/python3 -m pytest
+                   -q -p no:cacheprovider ${PROJECT_SOURCE_DIR}/tests/packaging/test_windows_installer.py)
+  set_tests_properties(windows_installer PROPERTIES
+    LABELS windows RUN_SERIAL TRUE TIMEOUT 1200
+    ENVIRONMENT "VORNAK_INSTALLER=${VORNAK_INSTALLER};VORNAK_FAKE_BOOTSTRAPPER=$<TARGET_FILE:fake_bootstrapper>;PYTHONDONTWRITEBYTECODE=1")
+endif()
+
+# A second clean build in another folder, compared byte for byte with this one.
+if(VORNAK_TESTS)
+  add_test(NAME windows_reproducible
+           COMMAND /usr/bin/python3 -m pytest -q -p no:cacheprovider
+                   ${PROJECT_SOURCE_DIR}/tests/packaging/test_reproducible.py)
+  set_tests_properties(windows_reproducible PROPERTIES
+    LABELS windows TIMEOUT 1800
+    ENVIRONMENT "VORNAK_SOURCE_DIR=${PROJECT_SOURCE_DIR};VORNAK_BUILD_DIR=${PROJECT_BINARY_DIR};VORNAK_PLATFORM=windows;PYTHONDONTWRITEBYTECODE=1")
+endif()
+
+# Signing with a throwaway certificate.
+if(VORNAK_TESTS)
+  add_test(NAME windows_signing
+           COMMAND /usr/bin/python3 -m pytest -q -p no:cacheprovider
+                   ${PROJECT_SOURCE_DIR}/tests/packaging/test_signing.py)
+  set_tests_properties(windows_signing PROPERTIES
+    LABELS windows
+    ENVIRONMENT "VORNAK_SOURCE_DIR=${PROJECT_SOURCE_DIR};VORNAK_BUILD_DIR=${PROJECT_BINARY_DIR};PYTHONDONTWRITEBYTECODE=1")
+endif()

@@ -1,0 +1,181 @@
+; The per-user installer of the Windows application (NSIS 3, 64-bit, Unicode).
+;
+; Installs into the user's programs folder with no administrator prompt, adds a Start-menu
+; shortcut and an entry in the user's installed programs, makes sure the WebView2 runtime is
+; there (runtime-setup.exe: downloads and runs Microsoft's bootstrapper only when it is
+; missing), and writes an uninstaller that removes everything but the user's data, unless the
+; user ticks the box for it (in a silent uninstall: the /PURGE switch).
+;
+; Everything product-specific comes from the build (makensis -D...): PRODUCT, VERSION,
+; VERSION4, COMPANY, COPYRIGHT, IDENTIFIER, EXE, EXE_NAME, ICON, RUNTIME_SETUP, OUTFILE.
+
+Unicode true
+Target amd64-unicode
+
+; Signing (make sign-windows): the uninstaller is signed as it is written into the installer.
+!if "$%VORNAK_SIGN_UNINSTALLER%" != "$${U+25}VORNAK_SIGN_UNINSTALLER%"
+  !uninstfinalize '"$%VORNAK_SIGN_UNINSTALLER%" "%1"' = 0
+!endif
+SetCompressor /SOLID lzma
+RequestExecutionLevel user
+ManifestDPIAware true
+
+!include MUI2.nsh
+!include LogicLib.nsh
+!include FileFunc.nsh
+!include nsDialogs.nsh
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${IDENTIFIER}"
+!define USER_DATA "$LOCALAPPDATA\${IDENTIFIER}"
+!define RUNTIME_PAGE "https://developer.microsoft.com/microsoft-edge/webview2/"
+
+Name "${PRODUCT}"
+OutFile "${OUTFILE}"
+InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
+InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
+BrandingText "${COMPANY}"
+
+VIProductVersion "${VERSION4}"
+VIFileVersion "${VERSION4}"
+VIAddVersionKey /LANG=0 "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=0 "CompanyName" "${COMPANY}"
+VIAddVersionKey /LANG=0 "LegalCopyright" "${COPYRIGHT}"
+VIAddVersionKey /LANG=0 "FileDescription" "${PRODUCT} Setup"
+VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_RUN "$INSTDIR\${EXE_NAME}"
+!insertmacro MUI_PAGE_FINISH
+
+!insertmacro MUI_UNPAGE_CONFIRM
+UninstPage custom un.UserDataPage un.UserDataLeave
+!insertmacro MUI_UNPAGE_INSTFILES
+
+!insertmacro MUI_LANGUAGE "Spanish"
+
+LangString RuntimeMissing ${LANG_SPANISH} "No se ha podido instalar Microsoft Edge WebView2 Runtime, que ${PRODUCT} necesita para mostrar el panel."
+LangString RuntimeDownload ${LANG_SPANISH} "La descarga del instalador de Microsoft ha fallado"
+LangString RuntimeSignature ${LANG_SPANISH} "El instalador descargado no lleva una firma válida de Microsoft y no se ha ejecutado"
+LangString RuntimeNotStarted ${LANG_SPANISH} "El instalador descargado no se ha podido iniciar"
+LangString RuntimeFailed ${LANG_SPANISH} "El instalador de Microsoft ha fallado"
+LangString RuntimeByHand ${LANG_SPANISH} "Instálelo a mano desde ${RUNTIME_PAGE} (descargue el Evergreen Bootstrapper o el Evergreen Standalone Installer y ejecútelo) y vuelva a abrir ${PRODUCT}."
+LangString RuntimeChecking ${LANG_SPANISH} "Comprobando Microsoft Edge WebView2 Runtime..."
+LangString RuntimePresent ${LANG_SPANISH} "Microsoft Edge WebView2 Runtime ya está instalado."
+LangString RuntimeInstalled ${LANG_SPANISH} "Microsoft Edge WebView2 Runtime se ha instalado."
+LangString UserDataTitle ${LANG_SPANISH} "Datos de usuario"
+LangString UserDataText ${LANG_SPANISH} "La sesión, las cookies y la caché de ${PRODUCT} se conservan en ${USER_DATA}."
+LangString UserDataBox ${LANG_SPANISH} "Eliminar también mis datos de usuario"
+
+Var RuntimeNote
+Var PurgeBox
+Var Purge
+
+Section "${PRODUCT}" SecMain
+  SectionIn RO
+  SetShellVarContext current
+  SetOutPath "$INSTDIR"
+  File "/oname=${EXE_NAME}" "${EXE}"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\${EXE_NAME}" "" "$INSTDIR\${EXE_NAME}" 0
+
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${COMPANY}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${EXE_NAME},0"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" "$0"
+SectionEnd
+
+; The web engine: nothing is downloaded when a runtime is installed.
+Section "-WebView2"
+  DetailPrint "$(RuntimeChecking)"
+  InitPluginsDir
+  File "/oname=$PLUGINSDIR\runtime-setup.exe" "${RUNTIME_SETUP}"
+  ExecWait '"$PLUGINSDIR\runtime-setup.exe" "$PLUGINSDIR"' $0
+  ClearErrors
+  FileOpen $1 "$PLUGINSDIR\runtime-setup.txt" r
+  ${IfNot} ${Errors}
+    FileRead $1 $RuntimeNote
+    FileClose $1
+  ${EndIf}
+  ${If} $0 == 0
+    DetailPrint "$(RuntimePresent)"
+    Return
+  ${ElseIf} $0 == 1
+    DetailPrint "$(RuntimeInstalled)"
+    Return
+  ${ElseIf} $0 == 2
+    StrCpy $2 "$(RuntimeDownload)"
+  ${ElseIf} $0 == 3
+    StrCpy $2 "$(RuntimeSignature)"
+  ${ElseIf} $0 == 4
+    StrCpy $2 "$(RuntimeNotStarted)"
+  ${Else}
+    StrCpy $2 "$(RuntimeFailed)"
+  ${EndIf}
+  StrCpy $3 "$(RuntimeMissing)$\r$\n$\r$\n$2 ($RuntimeNote).$\r$\n$\r$\n$(RuntimeByHand)"
+  DetailPrint "$3"
+  ; Kept beside the program for silent installs, whose messages nobody sees.
+  FileOpen $1 "$INSTDIR\webview2-runtime.txt" w
+  FileWriteUTF16LE /BOM $1 "$3$\r$\n"
+  FileClose $1
+  MessageBox MB_OK|MB_ICONEXCLAMATION "$3" /SD IDOK
+  SetErrorLevel 3
+SectionEnd
+
+Function un.UserDataPage
+  !insertmacro MUI_HEADER_TEXT "$(UserDataTitle)" ""
+  nsDialogs::Create 1018
+  Pop $0
+  ${NSD_CreateLabel} 0 0 100% 36u "$(UserDataText)"
+  Pop $0
+  ${NSD_CreateCheckbox} 0 44u 100% 12u "$(UserDataBox)"
+  Pop $PurgeBox
+  ${If} $Purge == 1
+    ${NSD_Check} $PurgeBox
+  ${EndIf}
+  nsDialogs::Show
+FunctionEnd
+
+Function un.UserDataLeave
+  ${NSD_GetState} $PurgeBox $Purge
+  ${If} $Purge == ${BST_CHECKED}
+    StrCpy $Purge 1
+  ${Else}
+    StrCpy $Purge 0
+  ${EndIf}
+FunctionEnd
+
+Function un.onInit
+  StrCpy $Purge 0
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/PURGE" $1
+  ${IfNot} ${Errors}
+    StrCpy $Purge 1
+  ${EndIf}
+FunctionEnd
+
+Section "Uninstall"
+  SetShellVarContext current
+  Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+  Delete "$INSTDIR\${EXE_NAME}"
+  Delete "$INSTDIR\webview2-runtime.txt"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  ${If} $Purge == 1
+    RMDir /r "${USER_DATA}"
+  ${EndIf}
+SectionEnd

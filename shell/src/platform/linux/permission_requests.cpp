@@ -1,0 +1,129 @@
+#include "platform/linux/permission_requests.hpp"
+
+#include "core/trusted_source.hpp"
+#include "platform/linux/notification_store.hpp"
+#include "platform/linux/window.hpp"
+#include "url/url.hpp"
+
+namespace shell::platform::gtk {
+
+PermissionRequests::PermissionRequests(TopLevelWindow& window, NotificationStore& store)
+    : window_(window), store_(store) {
+  WebKitWebView* view = window_.web_view();
+  g_signal_connect(view, "permission-request", G_CALLBACK(&PermissionRequests::on_request), this);
+  g_signal_connect(view, "load-changed", G_CALLBACK(&PermissionRequests::on_load_changed), this);
+}
+
+PermissionRequests::~PermissionRequests() {
+  g_signal_handlers_disconnect_by_data(window_.web_view(), this);
+  if (dialog_) {
+    g_signal_handlers_disconnect_by_data(dialog_.get(), this);
+    gtk_window_destroy(dialog_.get());
+  }
+  if (pending_) webkit_permission_request_deny(pending_.get());
+}
+
+gboolean PermissionRequests::on_request(WebKitWebView* /*view*/, WebKitPermissionRequest* request,
+                                        gpointer self) noexcept {
+  auto& requests = *static_cast<PermissionRequests*>(self);
+  try {
+    if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) {
+      requests.decide_notifications(request);
+      return TRUE;
+    }
+  } catch (...) {
+    // Denied below.
+  }
+  webkit_permission_request_deny(request);
+  return TRUE;
+}
+
+void PermissionRequests::on_load_changed(WebKitWebView* view, WebKitLoadEvent event,
+                                         gpointer self) noexcept {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto& requests = *static_cast<PermissionRequests*>(self);
+  const char* uri = webkit_web_view_get_uri(view);
+  try {
+    requests.page_address_ = uri != nullptr ? uri : "";
+  } catch (...) {
+    requests.page_address_.clear();
+  }
+}
+
+void PermissionRequests::decide_notifications(WebKitPermissionRequest* request) {
+  // The top page's origin, when the window trusts it. Pages without a host (about:, data:,
+  // blob:) get nothing.
+  auto page = url::parse(page_address_);
+  const bool web =
+      page && (page->scheme() == "https" || page->scheme() == "http") && !page->hostname().empty();
+  if (!web || !core::is_trusted_source(window_.trust_hook(), page->href())) {
+    webkit_permission_request_deny(request);
+    return;
+  }
+  const std::string origin = page->origin();
+  if (auto remembered = store_.answer(origin)) {
+    if (*remembered) {
+      webkit_permission_request_allow(request);
+    } else {
+      webkit_permission_request_deny(request);
+    }
+    return;
+  }
+  if (dialog_) {  // one question at a time
+    webkit_permission_request_deny(request);
+    return;
+  }
+  ask(request, origin, std::string(page->hostname()));
+}
+
+void PermissionRequests::ask(WebKitPermissionRequest* request, const std::string& origin,
+                             const std::string& host) {
+  GtkWidget* dialog = gtk_message_dialog_new(
+      window_.gtk_window(), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
+      "¿Permitir que %s muestre notificaciones?", host.c_str());
+  gtk_message_dialog_format_secondary_text(
+      GTK_MESSAGE_DIALOG(dialog),
+      "Los avisos de %s aparecerán en el escritorio aunque la ventana no esté a la vista. La "
+      "respuesta se recordará.",
+      host.c_str());
+  const std::string title = "Notificaciones de " + host;
+  gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+  gtk_dialog_add_button(GTK_DIALOG(dialog), "_Bloquear", GTK_RESPONSE_REJECT);
+  gtk_dialog_add_button(GTK_DIALOG(dialog), "_Permitir", GTK_RESPONSE_ACCEPT);
+  g_signal_connect(dialog, "response", G_CALLBACK(&PermissionRequests::on_response), this);
+
+  dialog_ = retain(GTK_WINDOW(dialog));
+  pending_ = retain(request);
+  pending_origin_ = origin;
+  gtk_window_present(GTK_WINDOW(dialog));
+}
+
+void PermissionRequests::answer(bool allowed, bool remember) {
+  if (remember) store_.remember(pending_origin_, allowed);
+  if (pending_) {
+    if (allowed) {
+      webkit_permission_request_allow(pending_.get());
+    } else {
+      webkit_permission_request_deny(pending_.get());
+    }
+  }
+  pending_.reset();
+  pending_origin_.clear();
+}
+
+void PermissionRequests::on_response(GtkDialog* dialog, int response, gpointer self) noexcept {
+  auto& requests = *static_cast<PermissionRequests*>(self);
+  g_signal_handlers_disconnect_by_data(dialog, self);
+  auto held = std::move(requests.dialog_);
+  try {
+    // Closing the dialog without an answer denies this once and asks again next time.
+    const bool answered = response == GTK_RESPONSE_ACCEPT || response == GTK_RESPONSE_REJECT;
+    requests.answer(response == GTK_RESPONSE_ACCEPT, answered);
+  } catch (...) {
+    if (requests.pending_) webkit_permission_request_deny(requests.pending_.get());
+    requests.pending_.reset();
+  }
+  gtk_window_destroy(GTK_WINDOW(dialog));
+}
+
+}  // namespace shell::platform::gtk

@@ -1,0 +1,45 @@
+// A page's permission requests. Notifications are the only permission a page can get, and only
+// the top page, on an address the window's navigation hook accepts: the user is asked once per
+// site, in a dialog naming the host, and the answer is remembered. Every other request (camera,
+// microphone, location, pointer lock, clipboard, storage access, ...) is denied without asking.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <string>
+
+#include "platform/linux/gobject_ptr.hpp"
+
+namespace shell::platform::gtk {
+
+class TopLevelWindow;
+class NotificationStore;
+
+class PermissionRequests {
+ public:
+  PermissionRequests(TopLevelWindow& window, NotificationStore& store);
+  ~PermissionRequests();
+  PermissionRequests(const PermissionRequests&) = delete;
+  PermissionRequests& operator=(const PermissionRequests&) = delete;
+
+ private:
+  void decide_notifications(WebKitPermissionRequest* request);
+  void ask(WebKitPermissionRequest* request, const std::string& origin, const std::string& host);
+  void answer(bool allowed, bool remember);
+
+  static gboolean on_request(WebKitWebView* view, WebKitPermissionRequest* request,
+                             gpointer self) noexcept;
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) noexcept;
+  static void on_response(GtkDialog* dialog, int response, gpointer self) noexcept;
+
+  TopLevelWindow& window_;
+  NotificationStore& store_;
+  std::string page_address_;  // the committed top-level document's address
+  // The one open question, if any.
+  GObjectPtr<GtkWindow> dialog_;
+  GObjectPtr<WebKitPermissionRequest> pending_;
+  std::string pending_origin_;
+};
+
+}  // namespace shell::platform::gtk

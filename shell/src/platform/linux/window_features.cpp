@@ -1,0 +1,92 @@
+#include "platform/linux/window_features.hpp"
+
+#include "platform/linux/backend.hpp"
+#include "platform/linux/gobject_ptr.hpp"
+#include "platform/linux/notifications.hpp"
+#include "platform/linux/shortcuts.hpp"
+#include "platform/linux/window.hpp"
+
+namespace shell::platform::gtk {
+
+namespace {
+
+// The print dialog runs its own loop: it is opened after the key's event has been handled.
+struct PrintJob {
+  GObjectPtr<WebKitWebView> view;
+  GObjectPtr<GtkWindow> parent;
+};
+
+gboolean run_print_dialog(gpointer data) noexcept {
+  std::unique_ptr<PrintJob> job(static_cast<PrintJob*>(data));
+  auto operation = adopt(webkit_print_operation_new(job->view.get()));
+  webkit_print_operation_run_dialog(operation.get(), job->parent.get());
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+WindowFeatures::WindowFeatures(TopLevelWindow& window)
+    : window_(window),
+      find_bar_(window.web_view()),
+      content_(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)),
+      offline_page_(window.web_view()),
+      crash_recovery_(window.web_view(), offline_page_),
+      permissions_(window, window.backend().web().notification_store()) {
+  GtkWidget* view = GTK_WIDGET(window.web_view());
+  gtk_widget_set_vexpand(view, TRUE);
+  gtk_widget_set_hexpand(view, TRUE);
+  gtk_box_append(GTK_BOX(content_), find_bar_.widget());
+  gtk_box_append(GTK_BOX(content_), view);
+  install_shortcuts(window.gtk_window(), [this](core::Action action) noexcept {
+    try {
+      run(action);
+    } catch (...) {
+      // A shortcut that fails does nothing.
+    }
+  });
+  present_window_on_notification_click(window.web_view(), window.gtk_window());
+}
+
+void WindowFeatures::run(core::Action action) {
+  WebKitWebView* view = window_.web_view();
+  // Every one of these loads goes through the navigation policy like any other.
+  switch (action) {
+    case core::Action::Reload:
+      webkit_web_view_reload(view);
+      return;
+    case core::Action::ReloadBypassingCache:
+      webkit_web_view_reload_bypass_cache(view);
+      return;
+    case core::Action::Back:
+      if (webkit_web_view_can_go_back(view)) webkit_web_view_go_back(view);
+      return;
+    case core::Action::Forward:
+      if (webkit_web_view_can_go_forward(view)) webkit_web_view_go_forward(view);
+      return;
+    case core::Action::ZoomIn:
+      webkit_web_view_set_zoom_level(view, core::zoom_in(webkit_web_view_get_zoom_level(view)));
+      return;
+    case core::Action::ZoomOut:
+      webkit_web_view_set_zoom_level(view, core::zoom_out(webkit_web_view_get_zoom_level(view)));
+      return;
+    case core::Action::ZoomReset:
+      webkit_web_view_set_zoom_level(view, core::kDefaultZoom);
+      return;
+    case core::Action::Print:
+      print();
+      return;
+    case core::Action::Find:
+      find_bar_.open();
+      return;
+  }
+}
+
+void WindowFeatures::print() {
+  auto job = std::make_unique<PrintJob>();
+  job->view = retain(window_.web_view());
+  g_object_ref(window_.gtk_window());
+  job->parent = adopt(window_.gtk_window());
+  g_idle_add(&run_print_dialog, job.release());
+}
+
+}  // namespace shell::platform::gtk

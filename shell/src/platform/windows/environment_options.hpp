@@ -1,0 +1,16 @@
+// The options object handed to the engine when it starts: the interface release the binding
+// targets, and the registration of the application's local scheme.
+#pragma once
+
+#include <string>
+
+#include "com.hpp"
+#include "webview2_api.hpp"
+
+namespace shell::platform::win32 {
+
+// The scheme is registered with an authority ("scheme://host" origins), as secure, and with
+// no allowed origins: no other origin may fetch from it.
+ComPtr<IUnknown> make_environment_options(std::wstring local_scheme);
+
+}  // namespace shell::platform::win32

@@ -1,0 +1,60 @@
+// The web engine side of the Win32 backend. Two places matter to everything that plugs into
+// the engine:
+//   WebEnvironment::create  - the one engine environment of the application (runtime, user
+//                             data folder, the local scheme's registration); made when the
+//                             first window is.
+//   create_web_view         - every web view; per-view set-up (settings, page scripts, event
+//                             handlers) goes there, before its first navigation.
+// The engine creates both asynchronously; each call dispatches the thread's messages until the
+// engine has answered, so the event loop keeps running meanwhile.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "../platform.hpp"
+#include "com.hpp"
+#include "webview2_api.hpp"
+
+namespace shell::platform::win32 {
+
+class TopLevelWindow;
+
+class WebEnvironment {
+ public:
+  // Website data and cookies persist in %LOCALAPPDATA%\<identifier>. Without a usable
+  // runtime, shows the dialog that says so and fails once the user has dismissed it.
+  static Result<std::unique_ptr<WebEnvironment>> create(const Context& context);
+  WebEnvironment(const Context& context, ComPtr<wv2::ICoreWebView2Environment> environment);
+
+  [[nodiscard]] const Context& context() const noexcept { return context_; }
+  [[nodiscard]] wv2::ICoreWebView2Environment* environment() const noexcept {
+    return environment_.get();
+  }
+
+ private:
+  const Context& context_;
+  ComPtr<wv2::ICoreWebView2Environment> environment_;
+};
+
+// One web view: the controller that places it in its window, and the view itself.
+struct WebView {
+  ComPtr<wv2::ICoreWebView2Controller> controller;
+  ComPtr<wv2::ICoreWebView2> view;
+  WebView() = default;
+  WebView(const WebView&) = delete;
+  WebView& operator=(const WebView&) = delete;
+  // Closes the controller: the engine lets go of the window before it is destroyed.
+  ~WebView();
+  void close() noexcept;
+};
+
+// Creates the web view of `window` with its settings, page scripts, navigation policy, local
+// origin and guards; fails with the engine's error.
+[[nodiscard]] Result<std::unique_ptr<WebView>> create_web_view(WebEnvironment& web,
+                                                               TopLevelWindow& window);
+
+// Starts loading the window's content: an external address, or a path on the local origin.
+void load_content(wv2::ICoreWebView2* view, const WindowContent& content);
+
+}  // namespace shell::platform::win32

@@ -1,0 +1,230 @@
+#include "window.hpp"
+
+#include <cstdio>
+#include <exception>
+
+#include "backend.hpp"
+#include "bridge.hpp"
+
+#include "dpi.hpp"
+#include "icon_image.hpp"
+#include "text.hpp"
+
+namespace shell::platform::win32 {
+namespace {
+
+constexpr const wchar_t* kClassName = L"ShellTopLevelWindow";
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
+constexpr DWORD kExStyle = 0;
+
+Result<void> register_class(WNDPROC procedure) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.style = CS_HREDRAW | CS_VREDRAW;
+  window_class.lpfnWndProc = procedure;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  // Windows without an icon of their own show the system's generic application icon.
+  window_class.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  window_class.lpszClassName = kClassName;
+  if (!RegisterClassExW(&window_class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    return fail("cannot register the window class: " + describe_system_error(GetLastError()));
+  }
+  return {};
+}
+
+SIZE scaled(double width, double height, UINT dpi) {
+  return SIZE{scale(width, dpi), scale(height, dpi)};
+}
+
+// Shows a context menu posted by show_context_menu_later.
+constexpr UINT kShowContextMenu = WM_APP + 1;
+
+// Runs backend code from the window procedure: nothing may unwind into the system's
+// dispatcher.
+template <class F>
+void guarded(F&& body) noexcept {
+  try {
+    std::forward<F>(body)();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "unexpected exception in a window: %s\n", e.what());
+  } catch (...) {
+    std::fputs("unexpected exception in a window\n", stderr);
+  }
+}
+
+}  // namespace
+
+Result<std::unique_ptr<TopLevelWindow>> TopLevelWindow::create(Win32Backend& backend,
+                                                               WindowSpec spec) {
+  if (spec.width <= 0 || spec.height <= 0) return fail("a window needs a positive inner size");
+  if (spec.min_size && (spec.min_size->first < 0 || spec.min_size->second < 0)) {
+    return fail("a window's minimum inner size cannot be negative");
+  }
+  if (auto registered = register_class(&TopLevelWindow::procedure); !registered) {
+    return std::unexpected(registered.error());
+  }
+  auto window = std::make_unique<TopLevelWindow>(Key{}, backend, std::move(spec));
+  const WindowSpec& s = window->spec_;
+
+  // Sized for the monitor it opens on (the primary one); corrected below if the system
+  // places it elsewhere.
+  UINT dpi = dpi_at(POINT{0, 0});
+  SIZE outer = outer_size(scaled(s.width, s.height, dpi), kStyle, kExStyle, dpi);
+  const std::wstring title = to_utf16(s.title);
+  HWND handle = CreateWindowExW(kExStyle, kClassName, title.c_str(), kStyle, CW_USEDEFAULT,
+                                CW_USEDEFAULT, outer.cx, outer.cy, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), window.get());
+  if (handle == nullptr) {
+    return fail("cannot create the window: " + describe_system_error(GetLastError()));
+  }
+  if (const UINT actual = dpi_of_window(handle); actual != dpi) {
+    dpi = actual;
+    outer = outer_size(scaled(s.width, s.height, dpi), kStyle, kExStyle, dpi);
+    SetWindowPos(handle, nullptr, 0, 0, outer.cx, outer.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  if (s.icon != nullptr && s.icon->has_value()) {
+    window->big_icon_ = icon_from_image(**s.icon);
+    window->small_icon_ = icon_from_image(**s.icon);
+    if (window->big_icon_) {
+      SendMessageW(handle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(window->big_icon_.get()));
+    }
+    if (window->small_icon_) {
+      SendMessageW(handle, WM_SETICON, ICON_SMALL,
+                   reinterpret_cast<LPARAM>(window->small_icon_.get()));
+    }
+  }
+  backend.page_bridge().host().window_created(handle);
+
+  auto web_view = create_web_view(backend.web(), *window);
+  if (!web_view) return std::unexpected(web_view.error());
+  window->web_view_ = std::move(*web_view);
+  window->fit_web_view();
+  load_content(window->web_view_->view.get(), window->spec_.content);
+  return window;
+}
+
+TopLevelWindow::TopLevelWindow(Key, Win32Backend& backend, WindowSpec spec)
+    : backend_(backend), spec_(std::move(spec)) {}
+
+TopLevelWindow::~TopLevelWindow() {
+  backend_.page_bridge().detach(*this);
+  web_view_.reset();
+  if (window_ != nullptr) DestroyWindow(window_);
+}
+
+void TopLevelWindow::present(std::function<void()> on_destroyed) {
+  on_destroyed_ = std::move(on_destroyed);
+  ShowWindow(window_, SW_SHOWNORMAL);
+  UpdateWindow(window_);
+  focus_web_view();
+}
+
+void TopLevelWindow::show_context_menu_later(std::function<void(HWND)> show) {
+  context_menu_ = std::move(show);
+  PostMessageW(window_, kShowContextMenu, 0, 0);
+}
+
+void TopLevelWindow::fit_web_view() noexcept {
+  if (!web_view_ || !web_view_->controller) return;
+  RECT client{};
+  GetClientRect(window_, &client);
+  web_view_->controller->put_Bounds(client);
+}
+
+void TopLevelWindow::focus_web_view() noexcept {
+  if (!web_view_ || !web_view_->controller) return;
+  web_view_->controller->MoveFocus(wv2::COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+}
+
+LRESULT CALLBACK TopLevelWindow::procedure(HWND handle, UINT message, WPARAM wparam,
+                                           LPARAM lparam) noexcept {
+  if (message == WM_NCCREATE) {
+    auto* window =
+        static_cast<TopLevelWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    window->window_ = handle;
+    SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+  }
+  auto* window = reinterpret_cast<TopLevelWindow*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
+  if (window == nullptr) return DefWindowProcW(handle, message, wparam, lparam);
+  return window->handle_message(message, wparam, lparam);
+}
+
+LRESULT TopLevelWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+  switch (message) {
+    case WM_GETMINMAXINFO:
+      if (spec_.min_size) {
+        const UINT dpi = dpi_of_window(window_);
+        const SIZE outer = outer_size(scaled(spec_.min_size->first, spec_.min_size->second, dpi),
+                                      kStyle, kExStyle, dpi);
+        auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
+        info->ptMinTrackSize = POINT{outer.cx, outer.cy};
+        return 0;
+      }
+      break;
+    case WM_SIZE:
+      if (web_view_ && web_view_->controller) {
+        // A minimised window's web view is hidden, so that the engine can idle.
+        web_view_->controller->put_IsVisible(wparam == SIZE_MINIMIZED ? FALSE : TRUE);
+      }
+      fit_web_view();
+      return 0;
+    case WM_DPICHANGED: {
+      // Keeps the logical size on the new monitor: the system suggests the scaled rectangle,
+      // and the resize that follows refits the web view.
+      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      fit_web_view();
+      return 0;
+    }
+    case WM_MOVE:
+    case WM_MOVING:
+      // The engine places its own pop-ups (menus, pickers, tooltips) by the window.
+      if (web_view_ && web_view_->controller) {
+        web_view_->controller->NotifyParentWindowPositionChanged();
+      }
+      break;
+    case WM_SETFOCUS:
+      focus_web_view();
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wparam) != WA_INACTIVE && web_view_ && web_view_->controller) {
+        focus_web_view();
+        return 0;
+      }
+      break;
+    case WM_COMMAND:
+      if (HIWORD(wparam) == 0 && lparam == 0) {
+        guarded([&] { backend_.page_bridge().host().menu_command(window_, LOWORD(wparam)); });
+        return 0;
+      }
+      break;
+    case kShowContextMenu:
+      if (auto show = std::exchange(context_menu_, nullptr)) guarded([&] { show(window_); });
+      return 0;
+    case WM_CLOSE:
+      // The engine lets go of the window before it is destroyed.
+      if (web_view_) web_view_->close();
+      DestroyWindow(window_);
+      return 0;
+    case WM_NCDESTROY: {
+      if (web_view_) web_view_->close();
+      SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+      const LRESULT result = DefWindowProcW(window_, message, wparam, lparam);
+      window_ = nullptr;
+      // May delete this window: nothing may touch it after the call.
+      if (auto destroyed = std::exchange(on_destroyed_, nullptr)) guarded(destroyed);
+      return result;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+}  // namespace shell::platform::win32

@@ -1,0 +1,70 @@
+// One top-level window of the Win32 backend, whose client area is one web view: title, client
+// size and minimum client size in logical pixels at its monitor's DPI, and its icon. Other
+// parts of the backend reach a window through Win32Backend::find_window(label).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "../platform.hpp"
+#include "handles.hpp"
+#include "web_view.hpp"
+
+namespace shell::platform::win32 {
+
+class Win32Backend;
+
+class TopLevelWindow {
+ public:
+  // Creates the window and its web view, and starts loading its content; the window stays
+  // hidden until present(). Fails with the system's or the engine's description.
+  static Result<std::unique_ptr<TopLevelWindow>> create(Win32Backend& backend, WindowSpec spec);
+
+  struct Key {  // only create() makes windows
+   private:
+    friend class TopLevelWindow;
+    Key() = default;
+  };
+  TopLevelWindow(Key, Win32Backend& backend, WindowSpec spec);
+  // Closes the web view, then destroys the window if it still exists.
+  ~TopLevelWindow();
+  TopLevelWindow(const TopLevelWindow&) = delete;
+  TopLevelWindow& operator=(const TopLevelWindow&) = delete;
+
+  [[nodiscard]] const std::string& label() const noexcept { return spec_.label; }
+  [[nodiscard]] const WindowSpec& spec() const noexcept { return spec_; }
+  [[nodiscard]] const NavigationHook& navigation_hook() const noexcept {
+    return spec_.navigation_hook;
+  }
+  [[nodiscard]] const TrustHook& trust() const noexcept { return spec_.trust_hook; }
+  [[nodiscard]] HWND handle() const noexcept { return window_; }
+  [[nodiscard]] Win32Backend& backend() const noexcept { return backend_; }
+  // Null until the web view exists, and after it has been closed.
+  [[nodiscard]] wv2::ICoreWebView2* web_view() const noexcept {
+    return web_view_ ? web_view_->view.get() : nullptr;
+  }
+
+  // Shows the window; from then on `on_destroyed` runs once when the window is gone.
+  void present(std::function<void()> on_destroyed);
+  // Runs `show` (a context menu's own loop) from the window's message queue, once whatever
+  // handler asked for it has returned.
+  void show_context_menu_later(std::function<void(HWND)> show);
+
+ private:
+  static LRESULT CALLBACK procedure(HWND, UINT, WPARAM, LPARAM) noexcept;
+  LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam) noexcept;
+  // The web view fills the client area, in device pixels.
+  void fit_web_view() noexcept;
+  void focus_web_view() noexcept;
+
+  Win32Backend& backend_;
+  WindowSpec spec_;
+  HWND window_ = nullptr;
+  UniqueIcon big_icon_, small_icon_;
+  std::unique_ptr<WebView> web_view_;
+  std::function<void(HWND)> context_menu_;
+  std::function<void()> on_destroyed_;
+};
+
+}  // namespace shell::platform::win32

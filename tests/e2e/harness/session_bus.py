@@ -1,0 +1,117 @@
+"""A private D-Bus session bus with a stand-in notification service on it and, on demand, the
+desktop's accessibility bus (what screen readers read the application's widgets through)."""
+
+import json
+import os
+import pathlib
+import signal
+import subprocess
+import time
+
+from . import processes
+from .desktop import descendants
+
+SERVICE = pathlib.Path(__file__).with_name("notification_service.py")
+A11Y_SERVICE = pathlib.Path("/usr/share/dbus-1/services/org.a11y.Bus.service")
+# Prints the names of the application's labels (its pid is the argument) as a JSON list.
+LABELS_SCRIPT = """
+import json, sys
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi
+
+def walk(node, found, depth=0):
+    if node is None or depth > 40:
+        return
+    try:
+        if node.get_role() == Atspi.Role.LABEL:
+            found.append(node.get_name())
+        for i in range(node.get_child_count()):
+            walk(node.get_child_at_index(i), found, depth + 1)
+    except Exception:
+        pass
+
+found = []
+desktop = Atspi.get_desktop(0)
+for i in range(desktop.get_child_count()):
+    app = desktop.get_child_at_index(i)
+    if app is not None and app.get_process_id() == int(sys.argv[1]):
+        walk(app, found)
+print(json.dumps(found))
+"""
+
+
+class SessionBus:
+    def __init__(self, folder: pathlib.Path, accessibility=False):
+        folder.mkdir(parents=True, exist_ok=True)
+        services = folder / "services"
+        services.mkdir(exist_ok=True)
+        if accessibility:
+            (services / A11Y_SERVICE.name).write_bytes(A11Y_SERVICE.read_bytes())
+        self.log = folder / "notifications.log"
+        # Nothing but what the test starts, or asks for, is on the bus.
+        config = folder / "bus.conf"
+        config.write_text(
+            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+            "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            f"<busconfig><type>session</type><listen>unix:path={folder / 'bus'}</listen>"
+            f"<servicedir>{services}</servicedir>"
+            "<auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\"/>"
+            "<allow receive_sender=\"*\"/><allow own=\"*\"/></policy></busconfig>\n")
+        self._daemon = subprocess.Popen(
+            ["dbus-daemon", f"--config-file={config}", "--nofork", "--print-address=1"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, start_new_session=True)
+        self.address = self._daemon.stdout.readline().strip()
+        if not self.address:
+            processes.stop(self._daemon)
+            raise RuntimeError("dbus-daemon did not start")
+        self._service = subprocess.Popen(
+            ["/usr/bin/python3", str(SERVICE), str(self.log)], env=dict(os.environ, **self.env()),
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, start_new_session=True)
+        if self._service.stdout.readline().strip() != "ready":
+            self.close()
+            raise RuntimeError("the stand-in notification service did not start")
+
+    def env(self):
+        return {"DBUS_SESSION_BUS_ADDRESS": self.address}
+
+    def notifications(self):
+        if not self.log.exists():
+            return []
+        return [json.loads(line) for line in self.log.read_text().splitlines() if line]
+
+    def wait_for_notification(self, timeout=20.0, **match):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = [n for n in self.notifications()
+                     if all(n.get(k) == v for k, v in match.items())]
+            if found:
+                return found[0]
+            time.sleep(0.1)
+        raise AssertionError(f"no notification {match}; the service got {self.notifications()}")
+
+    def click(self, ident):
+        """The user clicks the notification."""
+        subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.Notifications",
+                        "--object-path", "/org/freedesktop/Notifications",
+                        "--method", "test.StandIn.Notifications.Click", str(ident)],
+                       env=dict(os.environ, **self.env()), check=True, capture_output=True)
+
+    def labels(self, pid):
+        """The texts of the labels that process `pid` shows, read through the accessibility
+        bus."""
+        out = subprocess.run(["/usr/bin/python3", "-c", LABELS_SCRIPT, str(pid)],
+                             env=dict(os.environ, **self.env()), capture_output=True, text=True,
+                             timeout=60)
+        return json.loads(out.stdout or "[]")
+
+    def close(self):
+        processes.stop(self._service)
+        # Services the bus started (the accessibility bus and its registry) end with it.
+        started = descendants(self._daemon.pid)
+        processes.stop(self._daemon)
+        for pid, _ in started:
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass

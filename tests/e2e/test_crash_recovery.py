@@ -1,0 +1,38 @@
+"""The page's web process ending: the page reloads once by itself; a second end within a minute
+shows the window's own page with "Reintentar"."""
+
+import time
+
+from conftest import START_URL
+from harness import desktop
+from test_offline_page import wait_for_retry_button
+
+
+def wait_for_new_load(service, after, timeout=30.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        loads = [b for b in service.beacons(event="load", href=START_URL) if b["time"] > after]
+        if loads:
+            return loads[0]
+        time.sleep(0.1)
+    raise AssertionError("the dashboard did not load again")
+
+
+def test_a_killed_web_process_reloads_the_page_once_then_offers_to_retry(dashboard, service):
+    app = dashboard("<p>panel</p>")
+    first = service.beacons(event="load", href=START_URL)[-1]["doc"]
+
+    since = time.monotonic()
+    desktop.kill_web_processes(app)
+    assert wait_for_new_load(service, since)["doc"] != first
+
+    since = time.monotonic()
+    desktop.kill_web_processes(app)
+    button = wait_for_retry_button(app)
+    time.sleep(2.0)
+    assert [b for b in service.beacons(event="load") if b["time"] > since] == []
+    assert app.process.poll() is None
+
+    since = time.monotonic()
+    app.click(*button)
+    wait_for_new_load(service, since)

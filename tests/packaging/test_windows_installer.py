@@ -1,0 +1,297 @@
+"""The Windows installer under Wine, run silently (/S) into a throwaway prefix: the files,
+the Start-menu shortcut, the entry in the user's installed programs, the application started
+from where it was installed, and the uninstaller. The WebView2 step against a local stand-in
+for Microsoft's download host (HTTPS with the test CA, which Wine trusts through the system's
+CA bundle): a bootstrapper that must be signed by Microsoft Corporation, run with the silent
+flags, and every way it can fail. Run inside tests/e2e/run-in-namespace.sh."""
+
+import os
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+import pefile
+import pytest
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
+
+from harness import processes  # noqa: E402
+from harness.namespace import StandInNetwork  # noqa: E402
+from harness.server import Response, StandInServer, redirect  # noqa: E402
+
+INSTALLER = Path(os.environ.get("VORNAK_INSTALLER", ""))
+FAKE = Path(os.environ.get("VORNAK_FAKE_BOOTSTRAPPER", ""))
+PRODUCT = "Vornak Pro Desktop"
+IDENTIFIER = "es.vornak.desktop"
+VERSION = "0.2.0"
+DOWNLOAD_HOST, DOWNLOAD_PATH = "go.microsoft.com", "/fwlink/p/"
+RUNTIME_GUID = "{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
+UNINSTALL_KEY = rf"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\{IDENTIFIER}"
+NO_RUNTIME_DIALOG = "Could not find the WebView2 Runtime."
+
+
+class Wine:
+    def __init__(self, root):
+        self.env = {k: v for k, v in os.environ.items() if not k.startswith("WINE")}
+        self.env.update(WINEPREFIX=str(root / "prefix"), WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=")
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
+            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as pipe:
+            self.env["DISPLAY"] = ":" + pipe.readline().strip()
+        subprocess.run(["wineboot", "-i"], env=self.env, capture_output=True, timeout=600,
+                       check=True)
+        self.wait()
+        self.user = Path(self.unix(self.expand("%USERPROFILE%")))
+        self.local = Path(self.unix(self.expand("%LOCALAPPDATA%")))
+        self.install_dir = self.local / "Programs" / PRODUCT
+        self.start_menu = Path(self.unix(self.expand("%APPDATA%"))) / \
+            "Microsoft/Windows/Start Menu/Programs"
+
+    def run(self, *args, timeout=300, extra_env=None):
+        return subprocess.run(["wine", *map(str, args)], env=dict(self.env, **(extra_env or {})),
+                              capture_output=True, text=True, timeout=timeout)
+
+    def wait(self):
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=300)
+
+    def expand(self, text):
+        return self.run("cmd", "/c", "echo", text).stdout.strip()
+
+    def unix(self, path):
+        return self.run("winepath", "-u", path).stdout.strip()
+
+    def reg_query(self, key, value):
+        out = self.run("reg", "query", key, "/v", value)
+        if out.returncode != 0:
+            return None
+        for line in out.stdout.splitlines():
+            parts = line.split(None, 2)
+            if parts and parts[0] == value:
+                return parts[2].strip() if len(parts) > 2 else ""
+        return None
+
+    def reg_add(self, key, value, data, *flags):
+        self.run("reg", "add", key, "/v", value, "/t", "REG_SZ", "/d", data, "/f", *flags)
+
+    def reg_delete(self, key, *flags):
+        self.run("reg", "delete", key, "/f", *flags)
+
+    def close(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, timeout=60)
+        processes.stop(self.xvfb)
+
+
+@pytest.fixture(scope="module")
+def network(tmp_path_factory):
+    stand_in = StandInNetwork(tmp_path_factory.mktemp("network"), hosts=[DOWNLOAD_HOST])
+    stand_in.install()
+    yield stand_in
+    stand_in.remove()
+
+
+@pytest.fixture(scope="module")
+def server(network):
+    stand_in = StandInServer(network.cert, network.key)
+    stand_in.start()
+    yield stand_in
+    stand_in.stop()
+
+
+@pytest.fixture(scope="module")
+def wine(tmp_path_factory, network):
+    session = Wine(tmp_path_factory.mktemp("wine"))
+    yield session
+    session.close()
+
+
+@pytest.fixture
+def clean(wine, server):
+    """No installation, no runtime, no record of a bootstrapper, and an empty stand-in."""
+    server.reset()
+    yield
+    uninstaller = wine.install_dir / "uninstall.exe"
+    if uninstaller.exists():
+        wine.run(uninstaller, "/S", "/PURGE")
+        wine.wait()
+    (wine.local / "fake-bootstrapper.txt").unlink(missing_ok=True)
+    wine.reg_delete(rf"HKLM\Software\Microsoft\EdgeUpdate\Clients\{RUNTIME_GUID}", "/reg:32")
+    server.reset()
+
+
+def make_signed(network, folder, signer, trusted=True, source=FAKE):
+    """A copy of the fake bootstrapper signed by a code-signing certificate for `signer`,
+    issued by the stand-in's CA (which Wine trusts), or by a CA of its own (which it does not)."""
+    if trusted:
+        ca, ca_key = network.ca, network.ca.parent / "ca.key"
+    else:
+        ca, ca_key = folder / "other-ca.pem", folder / "other-ca.key"
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                        "-subj", "/CN=Untrusted test CA", "-keyout", ca_key, "-out", ca,
+                        "-addext", "basicConstraints=critical,CA:TRUE",
+                        "-addext", "keyUsage=critical,keyCertSign"],
+                       check=True, capture_output=True)
+    key, csr, cert = folder / "sign.key", folder / "sign.csr", folder / "sign.pem"
+    subprocess.run(["openssl", "req", "-newkey", "rsa:2048", "-nodes", "-subj", f"/CN={signer}",
+                    "-keyout", key, "-out", csr], check=True, capture_output=True)
+    ext = folder / "sign.cnf"
+    ext.write_text("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n"
+                   "extendedKeyUsage=codeSigning\n")
+    subprocess.run(["openssl", "x509", "-req", "-in", csr, "-CA", ca, "-CAkey", ca_key,
+                    "-CAcreateserial", "-days", "2", "-extfile", ext, "-out", cert],
+                   check=True, capture_output=True)
+    chain = folder / "chain.pem"
+    chain.write_bytes(cert.read_bytes() + ca.read_bytes())
+    signed = folder / "signed.exe"
+    subprocess.run(["osslsigncode", "sign", "-certs", chain, "-key", key, "-h", "sha256",
+                    "-in", source, "-out", signed], check=True, capture_output=True)
+    return signed.read_bytes()
+
+
+def install(wine, extra_env=None):
+    return wine.run(INSTALLER, "/S", extra_env=extra_env).returncode
+
+
+def runtime_note(wine):
+    note = wine.install_dir / "webview2-runtime.txt"
+    return note.read_bytes().decode("utf-16") if note.exists() else None
+
+
+def bootstrapper_record(wine):
+    record = wine.local / "fake-bootstrapper.txt"
+    return record.read_text().split() if record.exists() else None
+
+
+def version_strings(path):
+    pe = pefile.PE(str(path))
+    strings = {}
+    for info in pe.FileInfo[0]:
+        if info.Key == b"StringFileInfo":
+            for table in info.StringTable:
+                strings.update({k.decode(): v.decode() for k, v in table.entries.items()})
+    fixed = pe.VS_FIXEDFILEINFO[0]
+    version = (fixed.ProductVersionMS >> 16, fixed.ProductVersionMS & 0xFFFF,
+               fixed.ProductVersionLS >> 16, fixed.ProductVersionLS & 0xFFFF)
+    icons = [e for e in pe.DIRECTORY_ENTRY_RESOURCE.entries if e.id == 14]
+    pe.close()
+    return strings, version, bool(icons)
+
+
+def test_per_user_install_start_and_uninstall_keeping_user_data(wine, server, clean):
+    wine.reg_add(rf"HKLM\Software\Microsoft\EdgeUpdate\Clients\{RUNTIME_GUID}", "pv",
+                 "120.0.2210.91", "/reg:32")
+    assert install(wine) == 0
+    # The runtime is there: nothing is downloaded.
+    assert server.requests(host=DOWNLOAD_HOST) == []
+    assert runtime_note(wine) is None
+
+    exe = wine.install_dir / "vornak-pro-desktop.exe"
+    assert exe.is_file() and (wine.install_dir / "uninstall.exe").is_file()
+    assert (wine.start_menu / f"{PRODUCT}.lnk").is_file()
+    expected = {
+        "DisplayName": PRODUCT, "DisplayVersion": VERSION, "Publisher": "Vornak",
+        "DisplayIcon": rf"C:\users\{wine.user.name}\AppData\Local\Programs\{PRODUCT}"
+                       r"\vornak-pro-desktop.exe,0",
+        "UninstallString": rf'"C:\users\{wine.user.name}\AppData\Local\Programs\{PRODUCT}'
+                           r'\uninstall.exe"',
+    }
+    for name, value in expected.items():
+        assert wine.reg_query(UNINSTALL_KEY, name) == value, name
+    size_kib = int(wine.reg_query(UNINSTALL_KEY, "EstimatedSize"), 16)
+    assert size_kib == pytest.approx((exe.stat().st_size +
+                                      (wine.install_dir / "uninstall.exe").stat().st_size) / 1024,
+                                     abs=8)
+
+    # The installer and the uninstaller carry the product's icon and version record.
+    for program in (INSTALLER, wine.install_dir / "uninstall.exe"):
+        strings, version, has_icon = version_strings(program)
+        assert has_icon, program
+        assert version == (0, 2, 0, 0)
+        assert strings["ProductName"] == PRODUCT and strings["CompanyName"] == "Vornak"
+        assert strings["ProductVersion"] == VERSION
+
+    # Started from where it was installed: Wine has no runtime, so the runtime dialog.
+    started = subprocess.Popen(["wine", str(exe)], env=wine.env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, text=True)
+    try:
+        _, stderr = started.communicate(input=None, timeout=5)
+    except subprocess.TimeoutExpired:
+        stderr = None
+    found = []
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline and not found:
+        found = subprocess.run(["xdotool", "search", "--name", "^Error$"], env=wine.env,
+                               capture_output=True, text=True).stdout.split()
+        time.sleep(0.25)
+    assert found, f"no runtime dialog; the program said: {stderr}"
+    subprocess.run(["xdotool", "key", "--window", found[0], "Return"], env=wine.env)
+    assert started.wait(timeout=60) == 101
+
+    user_data = wine.local / IDENTIFIER
+    (user_data / "EBWebView").mkdir(parents=True, exist_ok=True)
+    (user_data / "EBWebView" / "Cookies").write_bytes(b"session")
+    assert wine.run(wine.install_dir / "uninstall.exe", "/S").returncode == 0
+    wine.wait()
+    assert not wine.install_dir.exists()
+    assert not (wine.start_menu / f"{PRODUCT}.lnk").exists()
+    assert wine.reg_query(UNINSTALL_KEY, "DisplayName") is None
+    assert (user_data / "EBWebView" / "Cookies").read_bytes() == b"session"
+
+    # Ticking the box (silently: /PURGE) removes the user's data too.
+    assert install(wine) == 0
+    assert wine.run(wine.install_dir / "uninstall.exe", "/S", "/PURGE").returncode == 0
+    wine.wait()
+    assert not wine.install_dir.exists() and not user_data.exists()
+
+
+def serve(server, response):
+    server.route(DOWNLOAD_HOST, DOWNLOAD_PATH, response, scheme="https")
+
+
+MICROSOFT = ("Microsoft Corporation", True)
+BOOTSTRAPPER_CASES = {
+    # name: (served: (signer, issued by a trusted CA) or None for unsigned, or a response;
+    #        the bootstrapper's exit code, the installer's exit code, the arguments the
+    #        bootstrapper ran with (None: it never ran), words of the message (None: none))
+    "signed by Microsoft, runs silently": (MICROSOFT, "0", 0, ["/silent", "/install"], None),
+    "bootstrapper fails": (MICROSOFT, "7", 3, ["/silent", "/install"],
+                           "El instalador de Microsoft ha fallado"),
+    "signed by someone else": (("Otra Empresa", True), "0", 3, None, "firma válida de Microsoft"),
+    "untrusted issuer": (("Microsoft Corporation", False), "0", 3, None,
+                         "firma válida de Microsoft"),
+    "unsigned": (None, "0", 3, None, "firma válida de Microsoft"),
+    "host fails": (Response(503, b"unavailable"), "0", 3, None, "La descarga"),
+    "redirect to plain HTTP": (redirect(f"http://{DOWNLOAD_HOST}/bootstrapper.exe"), "0", 3,
+                               None, "La descarga"),
+}
+
+
+@pytest.mark.parametrize("case", BOOTSTRAPPER_CASES)
+def test_missing_runtime_is_fetched_only_from_a_microsoft_signed_bootstrapper(
+        wine, server, network, clean, tmp_path, case):
+    served, exit_code, installer_code, ran_with, message = BOOTSTRAPPER_CASES[case]
+    if isinstance(served, Response):
+        serve(server, served)
+        server.route(DOWNLOAD_HOST, "/bootstrapper.exe",
+                     Response(200, make_signed(network, tmp_path, *MICROSOFT)), scheme="http")
+    else:
+        body = make_signed(network, tmp_path, *served) if served else FAKE.read_bytes()
+        serve(server, Response(200, body, {"Content-Type": "application/octet-stream"}))
+
+    assert install(wine, {"FAKE_BOOTSTRAPPER_EXIT": exit_code}) == installer_code
+    (request,) = server.requests(host=DOWNLOAD_HOST, scheme="https")
+    assert request["path"] == "/fwlink/p/?LinkId=2124703"
+    assert bootstrapper_record(wine) == ran_with
+    # The program is installed either way; a failure says what happened and what to do.
+    assert (wine.install_dir / "vornak-pro-desktop.exe").is_file()
+    note = runtime_note(wine)
+    if message is None:
+        assert note is None
+    else:
+        assert message in note, note
+        assert "https://developer.microsoft.com/microsoft-edge/webview2/" in note
+        assert not list(wine.install_dir.parent.glob("**/MicrosoftEdgeWebview2Setup.exe"))

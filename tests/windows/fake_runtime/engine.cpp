@@ -1,0 +1,311 @@
+// A stand-in for the WebView2 runtime's engine DLL, for the Windows tests only: it exports the
+// engine's environment-creation function, records every call the program makes on its
+// objects (VORNAK_FAKE_WEBVIEW2_LOG), and raises the events a test writes, one a line, to the
+// command file VORNAK_FAKE_WEBVIEW2_COMMANDS. Fields of a command are separated by tabs:
+//
+//   navigate URI [REDIRECT...]     a navigation the page starts, redirected to each REDIRECT
+//   frame_navigate URI             a child frame's navigation (FrameNavigationStarting)
+//   new_window URI                 window.open / a target=_blank link
+//   message SOURCE TEXT            a string posted by the top document at SOURCE
+//   message_json SOURCE JSON       a value that is not a string
+//   frame NAME                     a child frame appears (FrameCreated); frames count from 0
+//   frame_message INDEX SOURCE TEXT  a string posted by that frame
+//   frame_destroyed INDEX
+//   resource URI METHOD CONTEXT [HEADER: VALUE...]  a request the page makes
+//   download URI
+//   auth URI CHALLENGE             an HTTP basic authentication challenge
+//   permission URI KIND            a permission request (COREWEBVIEW2_PERMISSION_KIND)
+//   process_failed KIND            COREWEBVIEW2_PROCESS_FAILED_KIND
+//   window_close                   the page calls window.close()
+//   resize WIDTH HEIGHT | move X Y | close    act on the top-level window of the web view
+//
+// Commands are read on the thread that created the environment, between the program's own
+// messages, so the program's handlers run where the engine would run them. Each command ends
+// with a {"kind": "done", "seq": N} record. VORNAK_FAKE_WEBVIEW2_FAIL=environment|controller
+// makes that creation fail.
+#include <cwchar>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "web_view.hpp"
+
+namespace fake_webview2 {
+namespace {
+
+constexpr UINT kRunTasks = WM_APP + 1;
+constexpr UINT_PTR kPollTimer = 1;
+
+struct Engine {
+  HWND window = nullptr;
+  std::deque<std::function<void()>> tasks;
+  std::wstring commands_path;
+  LONGLONG commands_read = 0;
+  std::string partial_line;
+  long long done = 0;
+  ComPtr<Environment> environment;
+};
+
+Engine& engine() {
+  static Engine instance;
+  return instance;
+}
+
+HMODULE this_module() {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(&engine), &module);
+  return module;
+}
+
+std::vector<std::wstring> split(const std::wstring& line) {
+  std::vector<std::wstring> fields;
+  std::size_t start = 0;
+  while (true) {
+    const auto tab = line.find(L'\t', start);
+    fields.push_back(line.substr(start, tab - start));
+    if (tab == std::wstring::npos) return fields;
+    start = tab + 1;
+  }
+}
+
+std::wstring json_quoted(const std::wstring& text) {
+  return to_wide(json_string(to_utf8(text)));
+}
+
+HWND top_level() {
+  auto& list = controllers();
+  return list.empty() ? nullptr : GetAncestor(list.back()->parent(), GA_ROOT);
+}
+
+void run_command(const std::wstring& line) {
+  const auto f = split(line);
+  const std::wstring& verb = f[0];
+  auto& list = controllers();
+  WebView* view = list.empty() ? nullptr : list.back()->web_view();
+  auto number = [&](std::size_t i) {
+    return i < f.size() ? std::wcstol(f[i].c_str(), nullptr, 0) : 0;
+  };
+  bool known = true;
+  if (view == nullptr && verb != L"close") {
+    known = false;
+  } else if (verb == L"navigate" && f.size() >= 2) {
+    view->navigation({f.begin() + 1, f.end()}, true);
+  } else if (verb == L"frame_navigate" && f.size() == 2) {
+    view->frame_navigation(f[1]);
+  } else if (verb == L"new_window" && f.size() == 2) {
+    view->new_window(f[1]);
+  } else if (verb == L"message" && f.size() == 3) {
+    view->message(f[1], json_quoted(f[2]), f[2]);
+  } else if (verb == L"message_json" && f.size() == 3) {
+    view->message(f[1], f[2], std::nullopt);
+  } else if (verb == L"frame" && f.size() == 2) {
+    view->frame_created(f[1]);
+  } else if (verb == L"frame_message" && f.size() == 4 && view->frame(number(1)) != nullptr) {
+    view->frame(number(1))->message(f[2], json_quoted(f[3]), f[3]);
+  } else if (verb == L"frame_destroyed" && f.size() == 2 && view->frame(number(1)) != nullptr) {
+    view->frame(number(1))->destroy();
+  } else if (verb == L"resource" && f.size() >= 4) {
+    HeaderList headers;
+    for (std::size_t i = 4; i < f.size(); ++i) {
+      for (auto& header : parse_header_lines(f[i])) headers.push_back(std::move(header));
+    }
+    view->resource(f[1], f[2], static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(number(3)),
+                   std::move(headers));
+  } else if (verb == L"download" && f.size() == 2) {
+    view->download(f[1]);
+  } else if (verb == L"auth" && f.size() == 3) {
+    view->authentication(f[1], f[2]);
+  } else if (verb == L"permission" && f.size() == 3) {
+    view->permission(f[1], static_cast<COREWEBVIEW2_PERMISSION_KIND>(number(2)));
+  } else if (verb == L"process_failed" && f.size() == 2) {
+    view->process_failed(static_cast<COREWEBVIEW2_PROCESS_FAILED_KIND>(number(1)));
+  } else if (verb == L"window_close" && f.size() == 1) {
+    view->window_close_requested();
+  } else if (verb == L"resize" && f.size() == 3) {
+    SetWindowPos(top_level(), nullptr, 0, 0, number(1), number(2),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else if (verb == L"move" && f.size() == 3) {
+    SetWindowPos(top_level(), nullptr, number(1), number(2), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else if (verb == L"close" && f.size() == 1) {
+    PostMessageW(top_level(), WM_CLOSE, 0, 0);
+  } else {
+    known = false;
+  }
+  Record("done", to_utf8(verb)).number("seq", ++engine().done).flag("understood", known);
+}
+
+void poll_commands() {
+  auto& state = engine();
+  if (state.commands_path.empty()) return;
+  HANDLE file = CreateFileW(state.commands_path.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  LARGE_INTEGER at{};
+  at.QuadPart = state.commands_read;
+  SetFilePointerEx(file, at, nullptr, FILE_BEGIN);
+  char buffer[8192];
+  DWORD read = 0;
+  std::string added;
+  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+    added.append(buffer, read);
+  }
+  CloseHandle(file);
+  state.commands_read += static_cast<LONGLONG>(added.size());
+  state.partial_line += added;
+  std::size_t end;
+  while ((end = state.partial_line.find('\n')) != std::string::npos) {
+    std::string line = state.partial_line.substr(0, end);
+    state.partial_line.erase(0, end + 1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) run_command(to_wide(line));
+  }
+}
+
+LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == kRunTasks) {
+    auto tasks = std::move(engine().tasks);
+    engine().tasks.clear();
+    for (auto& task : tasks) task();
+    return 0;
+  }
+  if (message == WM_TIMER && wparam == kPollTimer) {
+    poll_commands();
+    return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+bool start_engine_window() {
+  auto& state = engine();
+  if (state.window != nullptr) return true;
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = &procedure;
+  window_class.hInstance = this_module();
+  window_class.lpszClassName = L"FakeWebView2Engine";
+  RegisterClassExW(&window_class);
+  state.window = CreateWindowExW(0, window_class.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                 nullptr, window_class.hInstance, nullptr);
+  if (state.window == nullptr) return false;
+  state.commands_path = environment(L"VORNAK_FAKE_WEBVIEW2_COMMANDS");
+  SetTimer(state.window, kPollTimer, 50, nullptr);
+  return true;
+}
+
+const char* apartment() {
+  APTTYPE type{};
+  APTTYPEQUALIFIER qualifier{};
+  if (FAILED(CoGetApartmentType(&type, &qualifier))) return "none";
+  switch (type) {
+    case APTTYPE_STA:
+    case APTTYPE_MAINSTA:
+      return "STA";
+    case APTTYPE_MTA:
+      return "MTA";
+    default:
+      return "other";
+  }
+}
+
+void describe_options(Record& record, IUnknown* options) {
+  record.flag("options", options != nullptr);
+  if (options == nullptr) return;
+  ComPtr<ICoreWebView2EnvironmentOptions> base;
+  if (SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&base)))) {
+    auto read = [&](const char* key,
+                    HRESULT (STDMETHODCALLTYPE ICoreWebView2EnvironmentOptions::*get)(LPWSTR*)) {
+      LPWSTR value = nullptr;
+      if (SUCCEEDED((base.Get()->*get)(&value))) record.text(key, value);
+      CoTaskMemFree(value);
+    };
+    read("additional_browser_arguments",
+         &ICoreWebView2EnvironmentOptions::get_AdditionalBrowserArguments);
+    read("language", &ICoreWebView2EnvironmentOptions::get_Language);
+    read("target_compatible_browser_version",
+         &ICoreWebView2EnvironmentOptions::get_TargetCompatibleBrowserVersion);
+    BOOL single_sign_on = FALSE;
+    if (SUCCEEDED(base->get_AllowSingleSignOnUsingOSPrimaryAccount(&single_sign_on))) {
+      record.flag("single_sign_on", single_sign_on != FALSE);
+    }
+  }
+  ComPtr<ICoreWebView2EnvironmentOptions4> schemes;
+  if (SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&schemes)))) {
+    UINT32 count = 0;
+    ICoreWebView2CustomSchemeRegistration** list = nullptr;
+    std::wstring described;
+    if (SUCCEEDED(schemes->GetCustomSchemeRegistrations(&count, &list)) && list != nullptr) {
+      for (UINT32 i = 0; i < count; ++i) {
+        ICoreWebView2CustomSchemeRegistration* scheme = list[i];
+        LPWSTR scheme_name = nullptr;
+        BOOL secure = FALSE, authority = FALSE;
+        UINT32 origin_count = 0;
+        LPWSTR* origins = nullptr;
+        scheme->get_SchemeName(&scheme_name);
+        scheme->get_TreatAsSecure(&secure);
+        scheme->get_HasAuthorityComponent(&authority);
+        scheme->GetAllowedOrigins(&origin_count, &origins);
+        described += std::wstring(scheme_name != nullptr ? scheme_name : L"") + L" secure=" +
+                     (secure ? L"1" : L"0") + L" authority=" + (authority ? L"1" : L"0") +
+                     L" origins=";
+        for (UINT32 o = 0; o < origin_count; ++o) {
+          described += (o > 0 ? L"," : L"") + std::wstring(origins[o]);
+          CoTaskMemFree(origins[o]);
+        }
+        described += L";";
+        CoTaskMemFree(origins);
+        CoTaskMemFree(scheme_name);
+        scheme->Release();
+      }
+      CoTaskMemFree(list);
+    }
+    record.text("custom_schemes", described);
+  }
+}
+
+}  // namespace
+
+void post(std::function<void()> task) {
+  engine().tasks.push_back(std::move(task));
+  PostMessageW(engine().window, kRunTasks, 0, 0);
+}
+
+}  // namespace fake_webview2
+
+using namespace fake_webview2;
+
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateWebViewEnvironmentWithOptionsInternal(
+    bool check_running_instance, int runtime_type, PCWSTR user_data_folder, IUnknown* options,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+  wchar_t module_path[MAX_PATH] = L"";
+  GetModuleFileNameW(this_module(), module_path, MAX_PATH);
+  {
+    Record record("call", "CreateWebViewEnvironmentWithOptionsInternal");
+    record.flag("check_running_instance", check_running_instance)
+        .number("runtime_type", runtime_type)
+        .text("user_data_folder", user_data_folder)
+        .text("engine_path", module_path)
+        .utf8("apartment", apartment())
+        .number("thread", GetCurrentThreadId());
+    describe_options(record, options);
+  }
+  if (handler == nullptr) return E_POINTER;
+  if (!start_engine_window()) return HRESULT_FROM_WIN32(GetLastError());
+  ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> keep(handler);
+  const bool fail = fake_webview2::environment(L"VORNAK_FAKE_WEBVIEW2_FAIL") == L"environment";
+  post([keep, fail] {
+    Record("event", "ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler.Invoke")
+        .flag("success", !fail)
+        .number("thread", GetCurrentThreadId());
+    if (fail) {
+      keep->Invoke(E_FAIL, nullptr);
+      return;
+    }
+    if (!engine().environment) engine().environment = make<Environment>();
+    keep->Invoke(S_OK, engine().environment.Get());
+  });
+  return S_OK;
+}

@@ -1,0 +1,352 @@
+// The event arguments the fake runtime hands to the program's handlers, and the small objects
+// they carry (headers, requests, responses, deferrals, downloads). Each records the calls the
+// program makes on it; the test reads what the program decided from the outcome records.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "com_object.hpp"
+
+namespace fake_webview2 {
+
+// Runs `finish` once: when the handlers return without a deferral, or when the deferral that
+// one of them took is completed.
+class Outcome {
+ public:
+  void on_finish(std::function<void()> finish) { finish_ = std::move(finish); }
+  void handlers_returned() {
+    if (deferrals_ == 0) run();
+  }
+  void defer() { ++deferrals_; }
+  void complete() {
+    if (deferrals_ > 0 && --deferrals_ == 0) run();
+  }
+
+ private:
+  void run() {
+    if (finish_) std::exchange(finish_, nullptr)();
+  }
+  std::function<void()> finish_;
+  int deferrals_ = 0;
+};
+
+class Deferral final : public Object<ICoreWebView2Deferral> {
+ public:
+  explicit Deferral(std::shared_ptr<Outcome> outcome) : outcome_(std::move(outcome)) {}
+  const char* name() const override { return "ICoreWebView2Deferral"; }
+  HRESULT STDMETHODCALLTYPE Complete() override;
+
+ private:
+  std::shared_ptr<Outcome> outcome_;
+  bool completed_ = false;
+};
+
+HRESULT make_deferral(const std::shared_ptr<Outcome>& outcome, ICoreWebView2Deferral** out);
+
+using HeaderList = std::vector<std::pair<std::wstring, std::wstring>>;
+
+class HeaderIterator final : public Object<ICoreWebView2HttpHeadersCollectionIterator> {
+ public:
+  explicit HeaderIterator(HeaderList headers) : headers_(std::move(headers)) {}
+  const char* name() const override { return "ICoreWebView2HttpHeadersCollectionIterator"; }
+  HRESULT STDMETHODCALLTYPE GetCurrentHeader(LPWSTR* name, LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE get_HasCurrentHeader(BOOL* has_current) override;
+  HRESULT STDMETHODCALLTYPE MoveNext(BOOL* has_next) override;
+
+ private:
+  HeaderList headers_;
+  std::size_t at_ = 0;
+};
+
+class RequestHeaders final : public Object<ICoreWebView2HttpRequestHeaders> {
+ public:
+  explicit RequestHeaders(HeaderList headers) : headers_(std::move(headers)) {}
+  const char* name() const override { return "ICoreWebView2HttpRequestHeaders"; }
+  HRESULT STDMETHODCALLTYPE GetHeader(LPCWSTR name, LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE GetHeaders(LPCWSTR name,
+                                       ICoreWebView2HttpHeadersCollectionIterator** out) override;
+  HRESULT STDMETHODCALLTYPE Contains(LPCWSTR name, BOOL* contains) override;
+  HRESULT STDMETHODCALLTYPE SetHeader(LPCWSTR name, LPCWSTR value) override;
+  HRESULT STDMETHODCALLTYPE RemoveHeader(LPCWSTR name) override;
+  HRESULT STDMETHODCALLTYPE GetIterator(ICoreWebView2HttpHeadersCollectionIterator** out) override;
+
+ private:
+  HeaderList headers_;
+};
+
+class ResponseHeaders final : public Object<ICoreWebView2HttpResponseHeaders> {
+ public:
+  explicit ResponseHeaders(HeaderList headers) : headers_(std::move(headers)) {}
+  const char* name() const override { return "ICoreWebView2HttpResponseHeaders"; }
+  HRESULT STDMETHODCALLTYPE AppendHeader(LPCWSTR name, LPCWSTR value) override;
+  HRESULT STDMETHODCALLTYPE Contains(LPCWSTR name, BOOL* contains) override;
+  HRESULT STDMETHODCALLTYPE GetHeader(LPCWSTR name, LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE GetHeaders(LPCWSTR name,
+                                       ICoreWebView2HttpHeadersCollectionIterator** out) override;
+  HRESULT STDMETHODCALLTYPE GetIterator(ICoreWebView2HttpHeadersCollectionIterator** out) override;
+  const HeaderList& list() const { return headers_; }
+
+ private:
+  HeaderList headers_;
+};
+
+// "Name: value" lines, separated by CR LF or LF, as CreateWebResourceResponse takes them.
+HeaderList parse_header_lines(std::wstring_view text);
+
+class Response final : public Object<ICoreWebView2WebResourceResponse> {
+ public:
+  Response(ComPtr<IStream> content, int status, std::wstring reason, std::wstring_view headers);
+  const char* name() const override { return "ICoreWebView2WebResourceResponse"; }
+  HRESULT STDMETHODCALLTYPE get_Content(IStream** content) override;
+  HRESULT STDMETHODCALLTYPE put_Content(IStream* content) override;
+  HRESULT STDMETHODCALLTYPE get_Headers(ICoreWebView2HttpResponseHeaders** headers) override;
+  HRESULT STDMETHODCALLTYPE get_StatusCode(int* status) override;
+  HRESULT STDMETHODCALLTYPE put_StatusCode(int status) override;
+  HRESULT STDMETHODCALLTYPE get_ReasonPhrase(LPWSTR* reason) override;
+  HRESULT STDMETHODCALLTYPE put_ReasonPhrase(LPCWSTR reason) override;
+
+  // What a page would receive: status, reason, headers, and the body read to its end.
+  void describe(Record& record);
+
+ private:
+  ComPtr<IStream> content_;
+  int status_;
+  std::wstring reason_;
+  ComPtr<ResponseHeaders> headers_;
+};
+
+class Request final : public Object<ICoreWebView2WebResourceRequest> {
+ public:
+  Request(std::wstring uri, std::wstring method, HeaderList headers);
+  const char* name() const override { return "ICoreWebView2WebResourceRequest"; }
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override;
+  HRESULT STDMETHODCALLTYPE put_Uri(LPCWSTR uri) override;
+  HRESULT STDMETHODCALLTYPE get_Method(LPWSTR* method) override;
+  HRESULT STDMETHODCALLTYPE put_Method(LPCWSTR method) override;
+  HRESULT STDMETHODCALLTYPE get_Content(IStream** content) override;
+  HRESULT STDMETHODCALLTYPE put_Content(IStream* content) override;
+  HRESULT STDMETHODCALLTYPE get_Headers(ICoreWebView2HttpRequestHeaders** headers) override;
+
+ private:
+  std::wstring uri_, method_;
+  ComPtr<RequestHeaders> headers_;
+};
+
+class NavigationStartingArgs final : public Object<ICoreWebView2NavigationStartingEventArgs> {
+ public:
+  NavigationStartingArgs(std::wstring uri, bool user_initiated, bool redirected, UINT64 id)
+      : uri_(std::move(uri)), user_initiated_(user_initiated), redirected_(redirected), id_(id) {}
+  const char* name() const override { return "ICoreWebView2NavigationStartingEventArgs"; }
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return co_string(uri_, uri); }
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE get_RequestHeaders(ICoreWebView2HttpRequestHeaders** out) override;
+  HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) override;
+  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override;
+  HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) override;
+  bool cancelled() const { return cancel_; }
+
+ private:
+  std::wstring uri_;
+  bool user_initiated_, redirected_;
+  UINT64 id_;
+  bool cancel_ = false;
+};
+
+class NavigationCompletedArgs final : public Object<ICoreWebView2NavigationCompletedEventArgs> {
+ public:
+  NavigationCompletedArgs(bool success, COREWEBVIEW2_WEB_ERROR_STATUS status, UINT64 id)
+      : success_(success), status_(status), id_(id) {}
+  const char* name() const override { return "ICoreWebView2NavigationCompletedEventArgs"; }
+  HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE get_WebErrorStatus(COREWEBVIEW2_WEB_ERROR_STATUS* value) override;
+  HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* value) override;
+
+ private:
+  bool success_;
+  COREWEBVIEW2_WEB_ERROR_STATUS status_;
+  UINT64 id_;
+};
+
+class ContentLoadingArgs final : public Object<ICoreWebView2ContentLoadingEventArgs> {
+ public:
+  explicit ContentLoadingArgs(UINT64 id) : id_(id) {}
+  const char* name() const override { return "ICoreWebView2ContentLoadingEventArgs"; }
+  HRESULT STDMETHODCALLTYPE get_IsErrorPage(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* value) override;
+
+ private:
+  UINT64 id_;
+};
+
+class NewWindowArgs final : public Object<ICoreWebView2NewWindowRequestedEventArgs> {
+ public:
+  NewWindowArgs(std::wstring uri, bool user_initiated, std::shared_ptr<Outcome> outcome)
+      : uri_(std::move(uri)), user_initiated_(user_initiated), outcome_(std::move(outcome)) {}
+  const char* name() const override { return "ICoreWebView2NewWindowRequestedEventArgs"; }
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return co_string(uri_, uri); }
+  HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* window) override;
+  HRESULT STDMETHODCALLTYPE get_NewWindow(ICoreWebView2** window) override;
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override;
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override;
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override;
+  FAKE_UNIMPLEMENTED_PLACEHOLDER(get_WindowFeatures)
+  bool handled() const { return handled_; }
+  bool has_new_window() const { return new_window_ != nullptr; }
+
+ private:
+  std::wstring uri_;
+  bool user_initiated_;
+  std::shared_ptr<Outcome> outcome_;
+  bool handled_ = false;
+  ComPtr<ICoreWebView2> new_window_;
+};
+
+class WebMessageArgs final : public Object<ICoreWebView2WebMessageReceivedEventArgs> {
+ public:
+  // `text` is the message when it is a string; otherwise `json` is set and `text` is unused.
+  WebMessageArgs(std::wstring source, std::wstring json, std::optional<std::wstring> text)
+      : source_(std::move(source)), json_(std::move(json)), text_(std::move(text)) {}
+  const char* name() const override { return "ICoreWebView2WebMessageReceivedEventArgs"; }
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* value) override;
+
+ private:
+  std::wstring source_, json_;
+  std::optional<std::wstring> text_;
+};
+
+class ResourceRequestedArgs final : public Object<ICoreWebView2WebResourceRequestedEventArgs> {
+ public:
+  ResourceRequestedArgs(ComPtr<Request> request, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+                        std::shared_ptr<Outcome> outcome)
+      : request_(std::move(request)), context_(context), outcome_(std::move(outcome)) {}
+  const char* name() const override { return "ICoreWebView2WebResourceRequestedEventArgs"; }
+  HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** request) override;
+  HRESULT STDMETHODCALLTYPE get_Response(ICoreWebView2WebResourceResponse** response) override;
+  HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* response) override;
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override;
+  HRESULT STDMETHODCALLTYPE get_ResourceContext(COREWEBVIEW2_WEB_RESOURCE_CONTEXT* out) override;
+  ICoreWebView2WebResourceResponse* response() const { return response_.Get(); }
+
+ private:
+  ComPtr<Request> request_;
+  COREWEBVIEW2_WEB_RESOURCE_CONTEXT context_;
+  std::shared_ptr<Outcome> outcome_;
+  ComPtr<ICoreWebView2WebResourceResponse> response_;
+};
+
+class ProcessFailedArgs final : public Object<ICoreWebView2ProcessFailedEventArgs> {
+ public:
+  explicit ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND kind) : kind_(kind) {}
+  const char* name() const override { return "ICoreWebView2ProcessFailedEventArgs"; }
+  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* kind) override;
+
+ private:
+  COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
+};
+
+class PermissionArgs final : public Object<ICoreWebView2PermissionRequestedEventArgs2,
+                                           ICoreWebView2PermissionRequestedEventArgs> {
+ public:
+  PermissionArgs(std::wstring uri, COREWEBVIEW2_PERMISSION_KIND kind, bool user_initiated,
+                 std::shared_ptr<Outcome> outcome)
+      : uri_(std::move(uri)),
+        kind_(kind),
+        user_initiated_(user_initiated),
+        outcome_(std::move(outcome)) {}
+  const char* name() const override { return "ICoreWebView2PermissionRequestedEventArgs"; }
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return co_string(uri_, uri); }
+  HRESULT STDMETHODCALLTYPE get_PermissionKind(COREWEBVIEW2_PERMISSION_KIND* kind) override;
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE get_State(COREWEBVIEW2_PERMISSION_STATE* state) override;
+  HRESULT STDMETHODCALLTYPE put_State(COREWEBVIEW2_PERMISSION_STATE state) override;
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override;
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override;
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override;
+  COREWEBVIEW2_PERMISSION_STATE state() const { return state_; }
+  bool handled() const { return handled_; }
+
+ private:
+  std::wstring uri_;
+  COREWEBVIEW2_PERMISSION_KIND kind_;
+  bool user_initiated_;
+  std::shared_ptr<Outcome> outcome_;
+  COREWEBVIEW2_PERMISSION_STATE state_ = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
+  bool handled_ = false;
+};
+
+class DownloadOperationDefaults : public Object<ICoreWebView2DownloadOperation> {
+ public:
+  const char* name() const override { return "ICoreWebView2DownloadOperation"; }
+  FAKE_UNIMPLEMENTED(ICoreWebView2DownloadOperation)
+};
+
+// The URI is the one thing a handler needs to judge the download.
+class DownloadOperation final : public DownloadOperationDefaults {
+ public:
+  explicit DownloadOperation(std::wstring uri) : uri_(std::move(uri)) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return co_string(uri_, uri); }
+
+ private:
+  std::wstring uri_;
+};
+
+class DownloadStartingArgs final : public Object<ICoreWebView2DownloadStartingEventArgs> {
+ public:
+  DownloadStartingArgs(std::wstring uri, std::shared_ptr<Outcome> outcome);
+  const char* name() const override { return "ICoreWebView2DownloadStartingEventArgs"; }
+  HRESULT STDMETHODCALLTYPE get_DownloadOperation(ICoreWebView2DownloadOperation** out) override;
+  HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) override;
+  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override;
+  HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR* path) override;
+  HRESULT STDMETHODCALLTYPE put_ResultFilePath(LPCWSTR path) override;
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override;
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override;
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override;
+  void describe(Record& record) const;
+
+ private:
+  ComPtr<ICoreWebView2DownloadOperation> operation_;
+  std::shared_ptr<Outcome> outcome_;
+  bool cancel_ = false, handled_ = false;
+  std::wstring result_path_;
+};
+
+class AuthenticationResponse final : public Object<ICoreWebView2BasicAuthenticationResponse> {
+ public:
+  const char* name() const override { return "ICoreWebView2BasicAuthenticationResponse"; }
+  HRESULT STDMETHODCALLTYPE get_UserName(LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE put_UserName(LPCWSTR value) override;
+  HRESULT STDMETHODCALLTYPE get_Password(LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE put_Password(LPCWSTR value) override;
+  std::wstring user_name_, password_;
+};
+
+class AuthenticationArgs final : public Object<ICoreWebView2BasicAuthenticationRequestedEventArgs> {
+ public:
+  AuthenticationArgs(std::wstring uri, std::wstring challenge, std::shared_ptr<Outcome> outcome);
+  const char* name() const override { return "ICoreWebView2BasicAuthenticationRequestedEventArgs"; }
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override { return co_string(uri_, value); }
+  HRESULT STDMETHODCALLTYPE get_Challenge(LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE get_Response(ICoreWebView2BasicAuthenticationResponse** out) override;
+  HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) override;
+  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override;
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override;
+  void describe(Record& record) const;
+
+ private:
+  std::wstring uri_, challenge_;
+  ComPtr<AuthenticationResponse> response_;
+  std::shared_ptr<Outcome> outcome_;
+  bool cancel_ = false;
+};
+
+}  // namespace fake_webview2

@@ -1,0 +1,664 @@
+#include "web_view.hpp"
+
+#include <cstdio>
+
+namespace fake_webview2 {
+namespace {
+
+constexpr wchar_t kVersion[] = L"138.0.3351.48";
+
+// '*' any run of characters, '?' one character, as the engine matches its filters.
+bool matches(std::wstring_view pattern, std::wstring_view text) {
+  if (pattern.empty()) return text.empty();
+  if (pattern.front() == L'*') {
+    for (std::size_t skip = 0; skip <= text.size(); ++skip) {
+      if (matches(pattern.substr(1), text.substr(skip))) return true;
+    }
+    return false;
+  }
+  if (text.empty()) return false;
+  if (pattern.front() != L'?' && pattern.front() != text.front()) return false;
+  return matches(pattern.substr(1), text.substr(1));
+}
+
+std::string describe_window(HWND window) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%p", static_cast<void*>(window));
+  return text;
+}
+
+UINT window_dpi(HWND window) {
+  using GetDpiForWindowFn = UINT WINAPI(HWND);
+  static auto* get_dpi = reinterpret_cast<GetDpiForWindowFn*>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  return get_dpi != nullptr ? get_dpi(window) : 96;
+}
+
+void describe_client(Record& record, HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  record.number("client_width", client.right - client.left)
+      .number("client_height", client.bottom - client.top)
+      .number("dpi", window_dpi(window));
+}
+
+void describe_rect(Record& record, const RECT& rect) {
+  record.number("left", rect.left)
+      .number("top", rect.top)
+      .number("right", rect.right)
+      .number("bottom", rect.bottom);
+}
+
+}  // namespace
+
+std::string iid_text(const GUID& iid) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X", iid.Data1,
+                iid.Data2, iid.Data3, iid.Data4[0], iid.Data4[1], iid.Data4[2], iid.Data4[3],
+                iid.Data4[4], iid.Data4[5], iid.Data4[6], iid.Data4[7]);
+  return text;
+}
+
+std::vector<ComPtr<Controller>>& controllers() {
+  static std::vector<ComPtr<Controller>> list;
+  return list;
+}
+
+// --- Settings ---------------------------------------------------------------------------
+
+HRESULT Settings::read(const char* setting, BOOL* value) {
+  if (value == nullptr) return E_POINTER;
+  const auto found = values_.find(setting);
+  *value = found == values_.end() || found->second ? TRUE : FALSE;
+  return S_OK;
+}
+
+HRESULT Settings::write(const char* setting, BOOL value) {
+  Record("call", std::string("ICoreWebView2Settings.put_") + setting).flag("value", value != FALSE);
+  values_[setting] = value != FALSE;
+  return S_OK;
+}
+
+HRESULT Settings::get_UserAgent(LPWSTR* value) {
+  return co_string(user_agent_, value);
+}
+HRESULT Settings::put_UserAgent(LPCWSTR value) {
+  Record("call", "ICoreWebView2Settings.put_UserAgent").text("value", value);
+  user_agent_ = value == nullptr ? L"" : value;
+  return S_OK;
+}
+
+// --- Frames -----------------------------------------------------------------------------
+
+HRESULT Frame::add_Destroyed(ICoreWebView2FrameDestroyedEventHandler* handler,
+                             EventRegistrationToken* token) {
+  Record("call", "ICoreWebView2Frame.add_Destroyed").number("frame", index_);
+  return destroyed_handlers_.add(handler, token);
+}
+HRESULT Frame::remove_Destroyed(EventRegistrationToken token) {
+  Record("call", "ICoreWebView2Frame.remove_Destroyed").number("frame", index_);
+  return destroyed_handlers_.remove(token);
+}
+HRESULT Frame::IsDestroyed(BOOL* destroyed) {
+  if (destroyed == nullptr) return E_POINTER;
+  *destroyed = destroyed_ ? TRUE : FALSE;
+  return S_OK;
+}
+HRESULT Frame::add_NavigationStarting(ICoreWebView2FrameNavigationStartingEventHandler* handler,
+                                      EventRegistrationToken* token) {
+  Record("call", "ICoreWebView2Frame2.add_NavigationStarting").number("frame", index_);
+  return navigation_starting_.add(handler, token);
+}
+HRESULT Frame::remove_NavigationStarting(EventRegistrationToken token) {
+  Record("call", "ICoreWebView2Frame2.remove_NavigationStarting").number("frame", index_);
+  return navigation_starting_.remove(token);
+}
+HRESULT Frame::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) {
+  Record("call", "ICoreWebView2Frame2.ExecuteScript")
+      .number("frame", index_)
+      .text("script", script);
+  if (handler != nullptr) {
+    ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> keep(handler);
+    post([keep] { keep->Invoke(S_OK, L"null"); });
+  }
+  return S_OK;
+}
+HRESULT Frame::PostWebMessageAsJson(LPCWSTR json) {
+  Record("call", "ICoreWebView2Frame2.PostWebMessageAsJson")
+      .number("frame", index_)
+      .text("json", json);
+  return destroyed_ ? HRESULT_FROM_WIN32(ERROR_INVALID_STATE) : S_OK;
+}
+HRESULT Frame::PostWebMessageAsString(LPCWSTR text) {
+  Record("call", "ICoreWebView2Frame2.PostWebMessageAsString")
+      .number("frame", index_)
+      .text("text", text);
+  return destroyed_ ? HRESULT_FROM_WIN32(ERROR_INVALID_STATE) : S_OK;
+}
+HRESULT Frame::add_WebMessageReceived(ICoreWebView2FrameWebMessageReceivedEventHandler* handler,
+                                      EventRegistrationToken* token) {
+  Record("call", "ICoreWebView2Frame2.add_WebMessageReceived").number("frame", index_);
+  return web_message_received_.add(handler, token);
+}
+HRESULT Frame::remove_WebMessageReceived(EventRegistrationToken token) {
+  Record("call", "ICoreWebView2Frame2.remove_WebMessageReceived").number("frame", index_);
+  return web_message_received_.remove(token);
+}
+
+void Frame::message(const std::wstring& source, const std::wstring& json,
+                    const std::optional<std::wstring>& text) {
+  auto args = make<WebMessageArgs>(source, json, text);
+  bool heard = !web_message_received_.empty();
+  web_message_received_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); });
+  Record("event", "ICoreWebView2Frame2.WebMessageReceived")
+      .number("frame", index_)
+      .text("source", source)
+      .flag("handled_by_program", heard);
+}
+
+void Frame::navigation(const std::wstring& uri) {
+  auto args = make<NavigationStartingArgs>(uri, false, false, 1000 + index_);
+  navigation_starting_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); });
+  Record("event", "ICoreWebView2Frame2.NavigationStarting")
+      .number("frame", index_)
+      .text("uri", uri)
+      .flag("cancel", args->cancelled());
+}
+
+void Frame::destroy() {
+  destroyed_ = true;
+  destroyed_handlers_.invoke([&](auto* handler) { handler->Invoke(this, nullptr); });
+  Record("event", "ICoreWebView2Frame.Destroyed").number("frame", index_);
+}
+
+// --- Web view ---------------------------------------------------------------------------
+
+WebView::WebView(ComPtr<Environment> environment)
+    : environment_(std::move(environment)), settings_(make<Settings>()) {}
+
+HRESULT WebView::closed_call(const char* method) {
+  Record("call", std::string("ICoreWebView2.") + method).flag("after_close", true);
+  return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+}
+
+#define FAKE_EVENT(event, handler, list, interface)                         \
+  HRESULT WebView::add_##event(handler* h, EventRegistrationToken* token) { \
+    Record("call", interface ".add_" #event);                               \
+    if (closed_) return closed_call("add_" #event);                         \
+    return list.add(h, token);                                              \
+  }                                                                         \
+  HRESULT WebView::remove_##event(EventRegistrationToken token) {           \
+    Record("call", interface ".remove_" #event);                            \
+    return list.remove(token);                                              \
+  }
+FAKE_EVENT(NavigationStarting, ICoreWebView2NavigationStartingEventHandler, navigation_starting_,
+           "ICoreWebView2")
+FAKE_EVENT(ContentLoading, ICoreWebView2ContentLoadingEventHandler, content_loading_,
+           "ICoreWebView2")
+FAKE_EVENT(NavigationCompleted, ICoreWebView2NavigationCompletedEventHandler, navigation_completed_,
+           "ICoreWebView2")
+FAKE_EVENT(FrameNavigationStarting, ICoreWebView2NavigationStartingEventHandler,
+           frame_navigation_starting_, "ICoreWebView2")
+FAKE_EVENT(FrameNavigationCompleted, ICoreWebView2NavigationCompletedEventHandler,
+           frame_navigation_completed_, "ICoreWebView2")
+FAKE_EVENT(PermissionRequested, ICoreWebView2PermissionRequestedEventHandler, permission_requested_,
+           "ICoreWebView2")
+FAKE_EVENT(ProcessFailed, ICoreWebView2ProcessFailedEventHandler, process_failed_, "ICoreWebView2")
+FAKE_EVENT(WebMessageReceived, ICoreWebView2WebMessageReceivedEventHandler, web_message_received_,
+           "ICoreWebView2")
+FAKE_EVENT(NewWindowRequested, ICoreWebView2NewWindowRequestedEventHandler, new_window_requested_,
+           "ICoreWebView2")
+FAKE_EVENT(DocumentTitleChanged, ICoreWebView2DocumentTitleChangedEventHandler,
+           document_title_changed_, "ICoreWebView2")
+FAKE_EVENT(WebResourceRequested, ICoreWebView2WebResourceRequestedEventHandler,
+           web_resource_requested_, "ICoreWebView2")
+FAKE_EVENT(WindowCloseRequested, ICoreWebView2WindowCloseRequestedEventHandler,
+           window_close_requested_, "ICoreWebView2")
+FAKE_EVENT(FrameCreated, ICoreWebView2FrameCreatedEventHandler, frame_created_, "ICoreWebView2_4")
+FAKE_EVENT(DownloadStarting, ICoreWebView2DownloadStartingEventHandler, download_starting_,
+           "ICoreWebView2_4")
+FAKE_EVENT(BasicAuthenticationRequested, ICoreWebView2BasicAuthenticationRequestedEventHandler,
+           basic_authentication_, "ICoreWebView2_10")
+#undef FAKE_EVENT
+
+HRESULT WebView::get_Settings(ICoreWebView2Settings** settings) {
+  Record("call", "ICoreWebView2.get_Settings");
+  if (settings == nullptr) return E_POINTER;
+  *settings = settings_.Get();
+  settings_->AddRef();
+  return S_OK;
+}
+
+HRESULT WebView::get_Source(LPWSTR* uri) {
+  return co_string(source_, uri);
+}
+
+HRESULT WebView::Navigate(LPCWSTR uri) {
+  Record("call", "ICoreWebView2.Navigate").text("uri", uri);
+  if (closed_) return closed_call("Navigate");
+  if (uri == nullptr) return E_INVALIDARG;
+  ComPtr<WebView> self(this);
+  post([self, target = std::wstring(uri)] { self->navigation({target}, false); });
+  return S_OK;
+}
+
+HRESULT WebView::NavigateToString(LPCWSTR html) {
+  Record("call", "ICoreWebView2.NavigateToString").text("html", html);
+  ComPtr<WebView> self(this);
+  post([self] { self->navigation({L"about:blank"}, false); });
+  return S_OK;
+}
+
+HRESULT WebView::Reload() {
+  Record("call", "ICoreWebView2.Reload").text("source", source_);
+  if (closed_) return closed_call("Reload");
+  ComPtr<WebView> self(this);
+  post([self, target = source_] { self->navigation({target}, false); });
+  return S_OK;
+}
+
+HRESULT WebView::Stop() {
+  Record("call", "ICoreWebView2.Stop");
+  return S_OK;
+}
+
+HRESULT WebView::AddScriptToExecuteOnDocumentCreated(
+    LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) {
+  const std::wstring id = L"script-" + std::to_wstring(next_script_++);
+  Record("call", "ICoreWebView2.AddScriptToExecuteOnDocumentCreated")
+      .text("id", id)
+      .text("script", script);
+  if (script == nullptr) return E_INVALIDARG;
+  if (handler != nullptr) {
+    ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> keep(handler);
+    post([keep, id] { keep->Invoke(S_OK, id.c_str()); });
+  }
+  return S_OK;
+}
+
+HRESULT WebView::RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) {
+  Record("call", "ICoreWebView2.RemoveScriptToExecuteOnDocumentCreated").text("id", id);
+  return S_OK;
+}
+
+HRESULT WebView::ExecuteScript(LPCWSTR script,
+                               ICoreWebView2ExecuteScriptCompletedHandler* handler) {
+  Record("call", "ICoreWebView2.ExecuteScript").text("script", script);
+  if (closed_) return closed_call("ExecuteScript");
+  if (handler != nullptr) {
+    ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> keep(handler);
+    post([keep] { keep->Invoke(S_OK, L"null"); });
+  }
+  return S_OK;
+}
+
+HRESULT WebView::PostWebMessageAsJson(LPCWSTR json) {
+  Record("call", "ICoreWebView2.PostWebMessageAsJson").text("json", json).text("source", source_);
+  return closed_ ? closed_call("PostWebMessageAsJson") : S_OK;
+}
+
+HRESULT WebView::PostWebMessageAsString(LPCWSTR text) {
+  Record("call", "ICoreWebView2.PostWebMessageAsString").text("text", text).text("source", source_);
+  return closed_ ? closed_call("PostWebMessageAsString") : S_OK;
+}
+
+HRESULT WebView::OpenDevToolsWindow() {
+  Record("call", "ICoreWebView2.OpenDevToolsWindow");
+  return S_OK;
+}
+
+HRESULT WebView::get_DocumentTitle(LPWSTR* title) {
+  return co_string(L"A page title that is not the window's", title);
+}
+
+HRESULT WebView::AddWebResourceRequestedFilter(LPCWSTR uri,
+                                               COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+  Record("call", "ICoreWebView2.AddWebResourceRequestedFilter")
+      .text("uri", uri)
+      .number("context", context);
+  if (uri == nullptr) return E_INVALIDARG;
+  filters_.push_back({uri, context});
+  return S_OK;
+}
+
+HRESULT WebView::RemoveWebResourceRequestedFilter(LPCWSTR uri,
+                                                  COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+  Record("call", "ICoreWebView2.RemoveWebResourceRequestedFilter")
+      .text("uri", uri)
+      .number("context", context);
+  if (uri == nullptr) return E_INVALIDARG;
+  std::erase_if(filters_, [&](const Filter& f) { return f.uri == uri && f.context == context; });
+  return S_OK;
+}
+
+HRESULT WebView::AddWebResourceRequestedFilterWithRequestSourceKinds(
+    LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+    COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) {
+  Record("call", "ICoreWebView2_22.AddWebResourceRequestedFilterWithRequestSourceKinds")
+      .text("uri", uri)
+      .number("context", context)
+      .number("source_kinds", kinds);
+  if (uri == nullptr || kinds == 0) return E_INVALIDARG;
+  filters_.push_back({uri, context});
+  return S_OK;
+}
+
+HRESULT WebView::get_Environment(ICoreWebView2Environment** environment) {
+  if (environment == nullptr) return E_POINTER;
+  *environment = environment_.Get();
+  environment_->AddRef();
+  return S_OK;
+}
+
+void WebView::complete_navigation(bool success, COREWEBVIEW2_WEB_ERROR_STATUS status, UINT64 id) {
+  if (success) {
+    auto loading = make<ContentLoadingArgs>(id);
+    content_loading_.invoke([&](auto* handler) { handler->Invoke(this, loading.Get()); });
+  }
+  auto args = make<NavigationCompletedArgs>(success, status, id);
+  navigation_completed_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); });
+  Record("event", "ICoreWebView2.NavigationCompleted")
+      .number("id", static_cast<long long>(id))
+      .flag("success", success)
+      .text("source", source_);
+}
+
+void WebView::navigation(const std::vector<std::wstring>& chain, bool user_initiated) {
+  if (closed_) return;
+  const UINT64 id = next_navigation_++;
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    auto args = make<NavigationStartingArgs>(chain[i], user_initiated, i > 0, id);
+    navigation_starting_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); });
+    Record("event", "ICoreWebView2.NavigationStarting")
+        .number("id", static_cast<long long>(id))
+        .text("uri", chain[i])
+        .flag("redirect", i > 0)
+        .flag("cancel", args->cancelled());
+    if (args->cancelled()) {
+      complete_navigation(false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED, id);
+      return;
+    }
+  }
+  source_ = chain.back();
+  complete_navigation(true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, id);
+}
+
+void WebView::frame_navigation(const std::wstring& uri) {
+  auto args = make<NavigationStartingArgs>(uri, false, false, next_navigation_++);
+  frame_navigation_starting_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); });
+  Record("event", "ICoreWebView2.FrameNavigationStarting")
+      .text("uri", uri)
+      .flag("cancel", args->cancelled());
+}
+
+void WebView::new_window(const std::wstring& uri) {
+  auto outcome = std::make_shared<Outcome>();
+  auto args = make<NewWindowArgs>(uri, true, outcome);
+  outcome->on_finish([args, uri] {
+    Record("event", "ICoreWebView2.NewWindowRequested")
+        .text("uri", uri)
+        .flag("handled", args->handled())
+        .flag("new_window", args->has_new_window())
+        // Neither handled nor given a window of the program's: the engine opens its own.
+        .flag("popup_opened", !args->handled() && !args->has_new_window());
+  });
+  new_window_requested_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); });
+  outcome->handlers_returned();
+}
+
+void WebView::message(const std::wstring& source, const std::wstring& json,
+                      const std::optional<std::wstring>& text) {
+  auto args = make<WebMessageArgs>(source, json, text);
+  web_message_received_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); });
+  Record("event", "ICoreWebView2.WebMessageReceived").text("source", source);
+}
+
+void WebView::frame_created(const std::wstring& frame_name) {
+  auto frame = make<Frame>(static_cast<int>(frames_.size()), frame_name);
+  frames_.push_back(frame);
+
+  class Args final : public Object<ICoreWebView2FrameCreatedEventArgs> {
+   public:
+    explicit Args(ComPtr<Frame> frame) : frame_(std::move(frame)) {}
+    const char* name() const override { return "ICoreWebView2FrameCreatedEventArgs"; }
+    HRESULT STDMETHODCALLTYPE get_Frame(ICoreWebView2Frame** out) override {
+      if (out == nullptr) return E_POINTER;
+      *out = frame_.Get();
+      frame_->AddRef();
+      return S_OK;
+    }
+
+   private:
+    ComPtr<Frame> frame_;
+  };
+  auto args = make<Args>(frame);
+  frame_created_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); });
+  Record("event", "ICoreWebView2_4.FrameCreated")
+      .number("frame", static_cast<long long>(frames_.size() - 1))
+      .text("frame_name", frame_name);
+}
+
+Frame* WebView::frame(std::size_t index) {
+  return index < frames_.size() ? frames_[index].Get() : nullptr;
+}
+
+bool WebView::filtered(const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) const {
+  for (const auto& filter : filters_) {
+    const bool context_matches =
+        filter.context == COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL || filter.context == context;
+    if (context_matches && matches(filter.uri, uri)) return true;
+  }
+  return false;
+}
+
+void WebView::resource(const std::wstring& uri, const std::wstring& method,
+                       COREWEBVIEW2_WEB_RESOURCE_CONTEXT context, HeaderList headers) {
+  if (!filtered(uri, context)) {
+    Record("event", "ICoreWebView2.WebResourceRequested").text("uri", uri).flag("raised", false);
+    return;
+  }
+  auto outcome = std::make_shared<Outcome>();
+  auto args =
+      make<ResourceRequestedArgs>(make<Request>(uri, method, std::move(headers)), context, outcome);
+  outcome->on_finish([args, uri] {
+    Record record("event", "ICoreWebView2.WebResourceRequested");
+    record.text("uri", uri).flag("raised", true);
+    auto* response = static_cast<Response*>(args->response());
+    record.flag("answered", response != nullptr);
+    if (response != nullptr) response->describe(record);
+  });
+  web_resource_requested_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); });
+  outcome->handlers_returned();
+}
+
+void WebView::download(const std::wstring& uri) {
+  const bool heard = !download_starting_.empty();
+  auto outcome = std::make_shared<Outcome>();
+  auto args = make<DownloadStartingArgs>(uri, outcome);
+  outcome->on_finish([args, uri, heard] {
+    Record record("event", "ICoreWebView2_4.DownloadStarting");
+    record.text("uri", uri).flag("heard", heard);
+    args->describe(record);
+  });
+  download_starting_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); });
+  outcome->handlers_returned();
+}
+
+void WebView::authentication(const std::wstring& uri, const std::wstring& challenge) {
+  const bool heard = !basic_authentication_.empty();
+  auto outcome = std::make_shared<Outcome>();
+  auto args = make<AuthenticationArgs>(uri, challenge, outcome);
+  outcome->on_finish([args, uri, heard] {
+    Record record("event", "ICoreWebView2_10.BasicAuthenticationRequested");
+    record.text("uri", uri).flag("heard", heard);
+    args->describe(record);
+  });
+  basic_authentication_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); });
+  outcome->handlers_returned();
+}
+
+void WebView::permission(const std::wstring& uri, COREWEBVIEW2_PERMISSION_KIND kind) {
+  auto outcome = std::make_shared<Outcome>();
+  auto args = make<PermissionArgs>(uri, kind, true, outcome);
+  outcome->on_finish([args, uri, kind] {
+    Record("event", "ICoreWebView2.PermissionRequested")
+        .text("uri", uri)
+        .number("kind", kind)
+        .number("state", args->state())
+        .flag("handled", args->handled());
+  });
+  permission_requested_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); });
+  outcome->handlers_returned();
+}
+
+void WebView::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+  auto args = make<ProcessFailedArgs>(kind);
+  process_failed_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); });
+  Record("event", "ICoreWebView2.ProcessFailed").number("kind", kind);
+}
+
+void WebView::window_close_requested() {
+  window_close_requested_.invoke([&](auto* handler) { handler->Invoke(this, nullptr); });
+  Record("event", "ICoreWebView2.WindowCloseRequested");
+}
+
+// --- Controller -------------------------------------------------------------------------
+
+HRESULT Controller::closed_call(const char* method) {
+  Record("call", std::string("ICoreWebView2Controller.") + method).flag("after_close", true);
+  return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+}
+
+HRESULT Controller::get_IsVisible(BOOL* visible) {
+  if (visible == nullptr) return E_POINTER;
+  *visible = visible_ ? TRUE : FALSE;
+  return S_OK;
+}
+HRESULT Controller::put_IsVisible(BOOL visible) {
+  if (closed_) return closed_call("put_IsVisible");
+  Record("call", "ICoreWebView2Controller.put_IsVisible").flag("visible", visible != FALSE);
+  visible_ = visible != FALSE;
+  return S_OK;
+}
+HRESULT Controller::get_Bounds(RECT* bounds) {
+  if (bounds == nullptr) return E_POINTER;
+  *bounds = bounds_;
+  return S_OK;
+}
+HRESULT Controller::put_Bounds(RECT bounds) {
+  if (closed_) return closed_call("put_Bounds");
+  Record record("call", "ICoreWebView2Controller.put_Bounds");
+  describe_rect(record, bounds);
+  describe_client(record, parent_);
+  bounds_ = bounds;
+  return S_OK;
+}
+HRESULT Controller::get_ZoomFactor(double* zoom) {
+  if (zoom == nullptr) return E_POINTER;
+  *zoom = zoom_;
+  return S_OK;
+}
+HRESULT Controller::put_ZoomFactor(double zoom) {
+  Record("call", "ICoreWebView2Controller.put_ZoomFactor")
+      .number("zoom_percent", static_cast<long long>(zoom * 100));
+  zoom_ = zoom;
+  return S_OK;
+}
+HRESULT Controller::SetBoundsAndZoomFactor(RECT bounds, double zoom) {
+  if (closed_) return closed_call("SetBoundsAndZoomFactor");
+  Record record("call", "ICoreWebView2Controller.SetBoundsAndZoomFactor");
+  describe_rect(record, bounds);
+  describe_client(record, parent_);
+  record.number("zoom_percent", static_cast<long long>(zoom * 100));
+  bounds_ = bounds;
+  zoom_ = zoom;
+  return S_OK;
+}
+HRESULT Controller::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
+  if (closed_) return closed_call("MoveFocus");
+  Record("call", "ICoreWebView2Controller.MoveFocus").number("reason", reason);
+  return S_OK;
+}
+HRESULT Controller::get_ParentWindow(HWND* parent) {
+  if (parent == nullptr) return E_POINTER;
+  *parent = parent_;
+  return S_OK;
+}
+HRESULT Controller::put_ParentWindow(HWND parent) {
+  Record("call", "ICoreWebView2Controller.put_ParentWindow")
+      .utf8("parent", describe_window(parent));
+  parent_ = parent;
+  return S_OK;
+}
+HRESULT Controller::NotifyParentWindowPositionChanged() {
+  if (closed_) return closed_call("NotifyParentWindowPositionChanged");
+  Record("call", "ICoreWebView2Controller.NotifyParentWindowPositionChanged");
+  return S_OK;
+}
+HRESULT Controller::Close() {
+  Record("call", "ICoreWebView2Controller.Close")
+      .flag("again", closed_)
+      .flag("parent_alive", IsWindow(parent_) != FALSE);
+  closed_ = true;
+  web_view_->close();
+  return S_OK;
+}
+HRESULT Controller::get_CoreWebView2(ICoreWebView2** web_view) {
+  Record("call", "ICoreWebView2Controller.get_CoreWebView2");
+  if (web_view == nullptr) return E_POINTER;
+  *web_view = closed_ ? nullptr : web_view_.Get();
+  if (*web_view != nullptr) (*web_view)->AddRef();
+  return S_OK;
+}
+
+// --- Environment ------------------------------------------------------------------------
+
+HRESULT Environment::CreateCoreWebView2Controller(
+    HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
+  Record record("call", "ICoreWebView2Environment.CreateCoreWebView2Controller");
+  record.utf8("parent", describe_window(parent))
+      .flag("parent_is_window", IsWindow(parent) != FALSE);
+  wchar_t title[256] = L"";
+  GetWindowTextW(GetAncestor(parent, GA_ROOT), title, 256);
+  record.text("root_title", title);
+  describe_client(record, parent);
+  if (handler == nullptr) return E_POINTER;
+  ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> keep(handler);
+  if (environment(L"VORNAK_FAKE_WEBVIEW2_FAIL") == L"controller") {
+    post([keep] {
+      Record("event", "ICoreWebView2CreateCoreWebView2ControllerCompletedHandler.Invoke")
+          .flag("success", false);
+      keep->Invoke(E_FAIL, nullptr);
+    });
+    return S_OK;
+  }
+  auto controller = make<Controller>(parent, make<WebView>(ComPtr<Environment>(this)));
+  controllers().push_back(controller);
+  post([keep, controller] {
+    Record("event", "ICoreWebView2CreateCoreWebView2ControllerCompletedHandler.Invoke")
+        .flag("success", true);
+    keep->Invoke(S_OK, controller.Get());
+  });
+  return S_OK;
+}
+
+HRESULT Environment::CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason,
+                                               LPCWSTR headers,
+                                               ICoreWebView2WebResourceResponse** response) {
+  Record("call", "ICoreWebView2Environment.CreateWebResourceResponse")
+      .number("status", status)
+      .text("reason", reason)
+      .text("headers", headers);
+  if (response == nullptr) return E_POINTER;
+  auto made = make<Response>(ComPtr<IStream>(content), status, reason == nullptr ? L"" : reason,
+                             headers == nullptr ? L"" : headers);
+  *response = made.Detach();
+  return S_OK;
+}
+
+HRESULT Environment::get_BrowserVersionString(LPWSTR* version) {
+  Record("call", "ICoreWebView2Environment.get_BrowserVersionString");
+  return co_string(kVersion, version);
+}
+
+}  // namespace fake_webview2

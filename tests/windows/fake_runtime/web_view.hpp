@@ -1,0 +1,295 @@
+// The fake runtime's environment, controller, web view, settings and frames. They keep the
+// state a program can observe (bounds, source, registered handlers, filters) and raise the
+// events a test asks for; no page is ever loaded or run.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "com_object.hpp"
+#include "event_args.hpp"
+
+namespace fake_webview2 {
+
+// Runs `task` later on the thread the environment was created on, as the runtime delivers
+// completions and events.
+void post(std::function<void()> task);
+
+class Settings final
+    : public Object<ICoreWebView2Settings6, ICoreWebView2Settings, ICoreWebView2Settings2,
+                    ICoreWebView2Settings3, ICoreWebView2Settings4, ICoreWebView2Settings5> {
+ public:
+  const char* name() const override { return "ICoreWebView2Settings"; }
+#define FAKE_SETTING(setting)                                     \
+  HRESULT STDMETHODCALLTYPE get_##setting(BOOL* value) override { \
+    return read(#setting, value);                                 \
+  }                                                               \
+  HRESULT STDMETHODCALLTYPE put_##setting(BOOL value) override {  \
+    return write(#setting, value);                                \
+  }
+  FAKE_SETTING(IsScriptEnabled)
+  FAKE_SETTING(IsWebMessageEnabled)
+  FAKE_SETTING(AreDefaultScriptDialogsEnabled)
+  FAKE_SETTING(IsStatusBarEnabled)
+  FAKE_SETTING(AreDevToolsEnabled)
+  FAKE_SETTING(AreDefaultContextMenusEnabled)
+  FAKE_SETTING(AreHostObjectsAllowed)
+  FAKE_SETTING(IsZoomControlEnabled)
+  FAKE_SETTING(IsBuiltInErrorPageEnabled)
+  FAKE_SETTING(AreBrowserAcceleratorKeysEnabled)
+  FAKE_SETTING(IsPasswordAutosaveEnabled)
+  FAKE_SETTING(IsGeneralAutofillEnabled)
+  FAKE_SETTING(IsPinchZoomEnabled)
+  FAKE_SETTING(IsSwipeNavigationEnabled)
+#undef FAKE_SETTING
+  HRESULT STDMETHODCALLTYPE get_UserAgent(LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE put_UserAgent(LPCWSTR value) override;
+
+ private:
+  HRESULT read(const char* setting, BOOL* value);
+  HRESULT write(const char* setting, BOOL value);
+  // The engine's defaults: everything on but password autosave.
+  std::map<std::string, bool> values_{{"IsPasswordAutosaveEnabled", false}};
+  std::wstring user_agent_ = L"Mozilla/5.0 (Windows NT 10.0; Win64; x64) FakeWebView2";
+};
+
+class FrameDefaults : public Object<ICoreWebView2Frame2, ICoreWebView2Frame> {
+ public:
+  const char* name() const override { return "ICoreWebView2Frame"; }
+  FAKE_UNIMPLEMENTED(ICoreWebView2Frame)
+  FAKE_UNIMPLEMENTED(ICoreWebView2Frame2)
+};
+
+class Frame final : public FrameDefaults {
+ public:
+  Frame(int index, std::wstring frame_name) : index_(index), name_(std::move(frame_name)) {}
+  HRESULT STDMETHODCALLTYPE get_Name(LPWSTR* value) override { return co_string(name_, value); }
+  HRESULT STDMETHODCALLTYPE add_Destroyed(ICoreWebView2FrameDestroyedEventHandler* handler,
+                                          EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE remove_Destroyed(EventRegistrationToken token) override;
+  HRESULT STDMETHODCALLTYPE IsDestroyed(BOOL* destroyed) override;
+  HRESULT STDMETHODCALLTYPE
+  add_NavigationStarting(ICoreWebView2FrameNavigationStartingEventHandler* handler,
+                         EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken token) override;
+  HRESULT STDMETHODCALLTYPE
+  ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) override;
+  HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override;
+  HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR text) override;
+  HRESULT STDMETHODCALLTYPE
+  add_WebMessageReceived(ICoreWebView2FrameWebMessageReceivedEventHandler* handler,
+                         EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken token) override;
+
+  void message(const std::wstring& source, const std::wstring& json,
+               const std::optional<std::wstring>& text);
+  void navigation(const std::wstring& uri);
+  void destroy();
+
+ private:
+  int index_;
+  std::wstring name_;
+  bool destroyed_ = false;
+  Handlers<ICoreWebView2FrameDestroyedEventHandler> destroyed_handlers_;
+  Handlers<ICoreWebView2FrameNavigationStartingEventHandler> navigation_starting_;
+  Handlers<ICoreWebView2FrameWebMessageReceivedEventHandler> web_message_received_;
+};
+
+class Environment;
+
+class WebViewDefaults
+    : public Object<ICoreWebView2_22, ICoreWebView2, ICoreWebView2_2, ICoreWebView2_3,
+                    ICoreWebView2_4, ICoreWebView2_5, ICoreWebView2_6, ICoreWebView2_7,
+                    ICoreWebView2_8, ICoreWebView2_9, ICoreWebView2_10, ICoreWebView2_11,
+                    ICoreWebView2_12, ICoreWebView2_13, ICoreWebView2_14, ICoreWebView2_15,
+                    ICoreWebView2_16, ICoreWebView2_17, ICoreWebView2_18, ICoreWebView2_19,
+                    ICoreWebView2_20, ICoreWebView2_21> {
+ public:
+  const char* name() const override { return "ICoreWebView2"; }
+  FAKE_UNIMPLEMENTED(ICoreWebView2)
+  FAKE_UNIMPLEMENTED(ICoreWebView2_2)
+  FAKE_UNIMPLEMENTED(ICoreWebView2_3)
+  FAKE_UNIMPLEMENTED(ICoreWebView2_4)
+  FAKE_UNIMPLEMENTED(ICoreWebView2_5)
+  FAKE_UNIMPLEMENTED(ICoreWebView2_6)
+  FAKE_UNIMPLEMENTED(ICoreWebView2_7)
+  FAKE_UNIMPLEMENTED(ICoreWebView2_8)
+  FAKE_UNIMPLEMENTED(ICoreWebView2_9)
+  FAKE_UNIMPLEMENTED(ICoreWebView2_10)
+  FAKE_UNIMPLEMENTED(ICoreWebView2_11)
+  FAKE_UNIMPLEMENTED(ICoreWebView2_12)
+  FAKE_UNIMPLEMENTED(ICoreWebView2_13)
+  FAKE_UNIMPLEMENTED(ICoreWebView2_14)
+  FAKE_UNIMPLEMENTED(ICoreWebView2_15)
+  FAKE_UNIMPLEMENTED(ICoreWebView2_16)
+  FAKE_UNIMPLEMENTED(ICoreWebView2_17)
+  FAKE_UNIMPLEMENTED(ICoreWebView2_18)
+  FAKE_UNIMPLEMENTED(ICoreWebView2_19)
+  FAKE_UNIMPLEMENTED(ICoreWebView2_20)
+  FAKE_UNIMPLEMENTED(ICoreWebView2_21)
+  FAKE_UNIMPLEMENTED(ICoreWebView2_22)
+};
+
+#define FAKE_EVENT(event, handler)                                                           \
+  HRESULT STDMETHODCALLTYPE add_##event(handler* h, EventRegistrationToken* token) override; \
+  HRESULT STDMETHODCALLTYPE remove_##event(EventRegistrationToken token) override;
+
+class WebView final : public WebViewDefaults {
+ public:
+  explicit WebView(ComPtr<Environment> environment);
+
+  HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override;
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override;
+  HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override;
+  HRESULT STDMETHODCALLTYPE NavigateToString(LPCWSTR html) override;
+  HRESULT STDMETHODCALLTYPE Reload() override;
+  HRESULT STDMETHODCALLTYPE Stop() override;
+  HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
+      LPCWSTR script,
+      ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override;
+  HRESULT STDMETHODCALLTYPE RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) override;
+  HRESULT STDMETHODCALLTYPE
+  ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) override;
+  HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override;
+  HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR text) override;
+  HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() override;
+  HRESULT STDMETHODCALLTYPE get_DocumentTitle(LPWSTR* title) override;
+  HRESULT STDMETHODCALLTYPE
+  AddWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
+  HRESULT STDMETHODCALLTYPE
+  RemoveWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
+  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilterWithRequestSourceKinds(
+      LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+      COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) override;
+  HRESULT STDMETHODCALLTYPE get_Environment(ICoreWebView2Environment** environment) override;
+
+  FAKE_EVENT(NavigationStarting, ICoreWebView2NavigationStartingEventHandler)
+  FAKE_EVENT(ContentLoading, ICoreWebView2ContentLoadingEventHandler)
+  FAKE_EVENT(NavigationCompleted, ICoreWebView2NavigationCompletedEventHandler)
+  FAKE_EVENT(FrameNavigationStarting, ICoreWebView2NavigationStartingEventHandler)
+  FAKE_EVENT(FrameNavigationCompleted, ICoreWebView2NavigationCompletedEventHandler)
+  FAKE_EVENT(PermissionRequested, ICoreWebView2PermissionRequestedEventHandler)
+  FAKE_EVENT(ProcessFailed, ICoreWebView2ProcessFailedEventHandler)
+  FAKE_EVENT(WebMessageReceived, ICoreWebView2WebMessageReceivedEventHandler)
+  FAKE_EVENT(NewWindowRequested, ICoreWebView2NewWindowRequestedEventHandler)
+  FAKE_EVENT(DocumentTitleChanged, ICoreWebView2DocumentTitleChangedEventHandler)
+  FAKE_EVENT(WebResourceRequested, ICoreWebView2WebResourceRequestedEventHandler)
+  FAKE_EVENT(WindowCloseRequested, ICoreWebView2WindowCloseRequestedEventHandler)
+  FAKE_EVENT(FrameCreated, ICoreWebView2FrameCreatedEventHandler)
+  FAKE_EVENT(DownloadStarting, ICoreWebView2DownloadStartingEventHandler)
+  FAKE_EVENT(BasicAuthenticationRequested, ICoreWebView2BasicAuthenticationRequestedEventHandler)
+
+  // What a test raises. Each records its outcome once the program's handlers are done.
+  void navigation(const std::vector<std::wstring>& chain, bool user_initiated);
+  void frame_navigation(const std::wstring& uri);
+  void new_window(const std::wstring& uri);
+  void message(const std::wstring& source, const std::wstring& json,
+               const std::optional<std::wstring>& text);
+  void frame_created(const std::wstring& frame_name);
+  Frame* frame(std::size_t index);
+  void resource(const std::wstring& uri, const std::wstring& method,
+                COREWEBVIEW2_WEB_RESOURCE_CONTEXT context, HeaderList headers);
+  void download(const std::wstring& uri);
+  void authentication(const std::wstring& uri, const std::wstring& challenge);
+  void permission(const std::wstring& uri, COREWEBVIEW2_PERMISSION_KIND kind);
+  void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
+  void window_close_requested();
+  void close() { closed_ = true; }
+
+ private:
+  HRESULT closed_call(const char* method);
+  void complete_navigation(bool success, COREWEBVIEW2_WEB_ERROR_STATUS status, UINT64 id);
+  bool filtered(const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) const;
+
+  struct Filter {
+    std::wstring uri;
+    COREWEBVIEW2_WEB_RESOURCE_CONTEXT context;
+  };
+
+  ComPtr<Environment> environment_;
+  ComPtr<Settings> settings_;
+  std::wstring source_ = L"about:blank";
+  UINT64 next_navigation_ = 1;
+  int next_script_ = 1;
+  bool closed_ = false;
+  std::vector<Filter> filters_;
+  std::vector<ComPtr<Frame>> frames_;
+
+  Handlers<ICoreWebView2NavigationStartingEventHandler> navigation_starting_;
+  Handlers<ICoreWebView2ContentLoadingEventHandler> content_loading_;
+  Handlers<ICoreWebView2NavigationCompletedEventHandler> navigation_completed_;
+  Handlers<ICoreWebView2NavigationStartingEventHandler> frame_navigation_starting_;
+  Handlers<ICoreWebView2NavigationCompletedEventHandler> frame_navigation_completed_;
+  Handlers<ICoreWebView2PermissionRequestedEventHandler> permission_requested_;
+  Handlers<ICoreWebView2ProcessFailedEventHandler> process_failed_;
+  Handlers<ICoreWebView2WebMessageReceivedEventHandler> web_message_received_;
+  Handlers<ICoreWebView2NewWindowRequestedEventHandler> new_window_requested_;
+  Handlers<ICoreWebView2DocumentTitleChangedEventHandler> document_title_changed_;
+  Handlers<ICoreWebView2WebResourceRequestedEventHandler> web_resource_requested_;
+  Handlers<ICoreWebView2WindowCloseRequestedEventHandler> window_close_requested_;
+  Handlers<ICoreWebView2FrameCreatedEventHandler> frame_created_;
+  Handlers<ICoreWebView2DownloadStartingEventHandler> download_starting_;
+  Handlers<ICoreWebView2BasicAuthenticationRequestedEventHandler> basic_authentication_;
+};
+
+#undef FAKE_EVENT
+
+class ControllerDefaults : public Object<ICoreWebView2Controller> {
+ public:
+  const char* name() const override { return "ICoreWebView2Controller"; }
+  FAKE_UNIMPLEMENTED(ICoreWebView2Controller)
+};
+
+class Controller final : public ControllerDefaults {
+ public:
+  Controller(HWND parent, ComPtr<WebView> web_view)
+      : parent_(parent), web_view_(std::move(web_view)) {}
+  HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* visible) override;
+  HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) override;
+  HRESULT STDMETHODCALLTYPE get_Bounds(RECT* bounds) override;
+  HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override;
+  HRESULT STDMETHODCALLTYPE get_ZoomFactor(double* zoom) override;
+  HRESULT STDMETHODCALLTYPE put_ZoomFactor(double zoom) override;
+  HRESULT STDMETHODCALLTYPE SetBoundsAndZoomFactor(RECT bounds, double zoom) override;
+  HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override;
+  HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND* parent) override;
+  HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND parent) override;
+  HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override;
+  HRESULT STDMETHODCALLTYPE Close() override;
+  HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** web_view) override;
+
+  HWND parent() const { return parent_; }
+  WebView* web_view() const { return web_view_.Get(); }
+
+ private:
+  HRESULT closed_call(const char* method);
+  HWND parent_;
+  ComPtr<WebView> web_view_;
+  RECT bounds_{};
+  bool visible_ = true, closed_ = false;
+  double zoom_ = 1.0;
+};
+
+class EnvironmentDefaults : public Object<ICoreWebView2Environment> {
+ public:
+  const char* name() const override { return "ICoreWebView2Environment"; }
+  FAKE_UNIMPLEMENTED(ICoreWebView2Environment)
+};
+
+class Environment final : public EnvironmentDefaults {
+ public:
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
+      HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override;
+  HRESULT STDMETHODCALLTYPE
+  CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
+                            ICoreWebView2WebResourceResponse** response) override;
+  HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* version) override;
+};
+
+// The controllers made so far, the newest last; the commands of a test act on the newest.
+std::vector<ComPtr<Controller>>& controllers();
+
+}  // namespace fake_webview2

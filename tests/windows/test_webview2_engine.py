@@ -1,0 +1,458 @@
+"""The Windows executable with its web view, under Wine on a virtual display, against the
+test-only engine (fake_runtime/): how it finds and loads the runtime, where it puts the web
+view, and what it decides when the page navigates, opens windows, posts messages, loads the
+local origin, downloads, meets an authentication challenge, asks for a permission or loses a
+process. The engine records every call the program makes and raises the events the tests
+write to it (see fake_runtime/engine.cpp); no page is loaded or run.
+
+What reaches the desktop's default browser is observed through Wine's real default-handler
+mechanism: a recorder script registered as Wine's browser."""
+
+import base64
+import json
+import shutil
+import subprocess
+import time
+
+import pytest
+
+from conftest import (DIALOG_TEXT, NO_RUNTIME, SETUP_FAILURE, FakeRuntime,
+                      env_path, finish, install, read_dialog, windows_path)
+
+START_URL = "https://vornak.es/dashboard/"
+TITLE = "Vornak Pro Desktop"
+IDENTIFIER = "es.vornak.desktop"
+LOCAL = "app://local"
+
+PERMISSION_NOTIFICATIONS, PERMISSION_CAMERA, PERMISSION_GEOLOCATION = 4, 2, 3
+STATE_DEFAULT, STATE_DENY = 0, 2
+RENDER_PROCESS_EXITED, BROWSER_PROCESS_EXITED = 1, 0
+CONTEXT_DOCUMENT, CONTEXT_SCRIPT, CONTEXT_IMAGE = 1, 6, 3
+
+
+def refusal(op):
+    return f"Command {op} not allowed by ACL"
+
+
+def request(op, id=1, **args):
+    return json.dumps({"id": id, "operation": op, "args": args})
+
+
+TOP_ONLY = "event listeners can only be added by the top frame"
+
+
+def same_path(a, b):
+    return a.replace("/", "\\").lower() == b.replace("/", "\\").lower()
+
+
+def local_app_data(wine):
+    return wine.run("cmd", "/c", "echo", "%LOCALAPPDATA%").stdout.strip()
+
+
+def opened(wine, expect, wait=3):
+    """What reached the default browser since the last call; waits for `expect` entries."""
+    deadline = time.monotonic() + (30 if expect else wait)
+    while time.monotonic() < deadline:
+        if expect and wine.browser_log.exists() and \
+                len(wine.browser_log.read_text().split()) >= len(expect):
+            break
+        time.sleep(0.25)
+    found = wine.browser_log.read_text().split() if wine.browser_log.exists() else []
+    wine.browser_log.unlink(missing_ok=True)
+    return found
+
+
+def start(wine, fake, exe, extra_env=None):
+    env = fake.env() | (extra_env or {})
+    return wine.start(exe, env)
+
+
+def wait_started(fake, url=START_URL):
+    """Until the window's web view is in place and its first page has loaded."""
+    fake.wait_for(lambda r: r["name"] == "ICoreWebView2.NavigationCompleted" and r["success"]
+                  and r["source"] == url, what=f"the load of {url}")
+
+
+def close(fake, process):
+    fake.send("close")
+    code, stderr = finish(process)
+    return code, stderr
+
+
+@pytest.fixture
+def app(tmp_path):
+    return install(tmp_path, env_path("VORNAK_EXE"))
+
+
+# --- Finding and loading the runtime ----------------------------------------------------
+
+@pytest.mark.parametrize("hives, fixed, used", [
+    (["HKLM"], False, "HKLM"),
+    (["HKCU"], False, "HKCU"),
+    (["HKCU", "HKLM"], False, "HKLM"),  # the machine's runtime before the user's
+    ([], True, "fixed"),
+    (["HKLM"], True, "fixed"),  # the fixed-version folder wins over an installed runtime
+])
+def test_the_runtime_is_found_and_loaded_through_each_route(wine, fake, app, hives, fixed, used):
+    engines = {hive: fake.register(hive) for hive in hives}
+    extra = {}
+    if fixed:
+        folder, engines["fixed"] = fake.fixed()
+        extra["WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"] = windows_path(folder)
+    process = start(wine, fake, app, extra)
+    (created,) = fake.wait_call("CreateWebViewEnvironmentWithOptionsInternal")
+    assert same_path(created["engine_path"], windows_path(engines[used]))
+    assert created["runtime_type"] == (1 if used == "fixed" else 0)
+    assert created["apartment"] == "STA"
+    # Cookies (sign-in) must outlive the process, and Program Files is not writable.
+    assert same_path(created["user_data_folder"], local_app_data(wine) + "\\" + IDENTIFIER)
+    wait_started(fake)
+    assert close(fake, process)[0] == 0
+
+
+@pytest.mark.parametrize("setup", ["nothing", "an old runtime", "a key without its folder",
+                                   "a fixed folder without the engine"])
+def test_without_a_usable_runtime_the_dialog_shows_then_exit_101(wine, fake, app, tmp_path,
+                                                                  setup):
+    extra = {}
+    if setup == "an old runtime":
+        fake.register("HKLM", version="86.0.616.0")
+    elif setup == "a key without its folder":
+        fake.register("HKLM")
+        shutil.rmtree(fake.root / "installed")
+    elif setup == "a fixed folder without the engine":
+        (tmp_path / "empty").mkdir()
+        extra["WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"] = windows_path(tmp_path / "empty")
+    process = start(wine, fake, app, extra)
+    window = wine.wait_window("^Error$")
+    assert ("SysLink", DIALOG_TEXT) in read_dialog(wine, "Error")
+    wine.key(window, "Return")
+    code, stderr = finish(process)
+    assert code == 101
+    assert SETUP_FAILURE in stderr and NO_RUNTIME in stderr
+    assert fake.calls("CreateWebViewEnvironmentWithOptionsInternal") == []
+
+
+@pytest.mark.parametrize("failing", ["environment", "controller"])
+def test_a_failed_creation_ends_with_the_setup_error_and_101(wine, fake, app, failing):
+    fake.register("HKLM")
+    process = start(wine, fake, app, {"VORNAK_FAKE_WEBVIEW2_FAIL": failing})
+    code, stderr = finish(process)
+    assert code == 101
+    assert SETUP_FAILURE in stderr
+
+
+# --- The web view in the window ---------------------------------------------------------
+
+def last_bounds(fake):
+    put = fake.calls("ICoreWebView2Controller.put_Bounds") + \
+        fake.calls("ICoreWebView2Controller.SetBoundsAndZoomFactor")
+    assert put, "the web view was never placed"
+    record = put[-1]
+    return ((record["left"], record["top"], record["right"], record["bottom"]),
+            (record["client_width"], record["client_height"]))
+
+
+@pytest.mark.parametrize("dpi", [96, 192])
+def test_the_web_view_fills_the_client_area_and_follows_a_resize(wine, fake, app, dpi):
+    fake.register("HKLM")
+    wine.set_registry(r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", str(dpi))
+    process = None
+    try:
+        process = start(wine, fake, app)
+        wait_started(fake)
+        scale = dpi / 96
+        bounds, client = last_bounds(fake)
+        assert client == (round(1320 * scale), round(860 * scale))
+        assert bounds == (0, 0, *client)
+        assert all(c["visible"] for c in fake.calls("ICoreWebView2Controller.put_IsVisible"))
+
+        fake.send("resize", round(1500 * scale), round(1000 * scale))
+        fake.wait_for(lambda r: r["name"] == "ICoreWebView2Controller.put_Bounds"
+                      and (r["client_width"], r["client_height"]) != client,
+                      what="bounds after the resize")
+        bounds, resized = last_bounds(fake)
+        assert resized != client and bounds == (0, 0, *resized)
+
+        fake.send("move", 40, 30)
+        fake.wait_call("ICoreWebView2Controller.NotifyParentWindowPositionChanged")
+        assert close(fake, process)[0] == 0
+    finally:
+        if process is not None and process.poll() is None:
+            process.kill()
+            process.wait(timeout=30)
+        wine.set_registry(r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", "96")
+
+
+def test_closing_the_window_closes_the_web_view_first_and_exits_0(wine, fake, app):
+    fake.register("HKLM")
+    process = start(wine, fake, app)
+    wait_started(fake)
+    fake.send("close")
+    code, _ = finish(process)
+    assert code == 0
+    (closed,) = fake.calls("ICoreWebView2Controller.Close")
+    assert closed["parent_alive"], "the controller must be closed before its window is destroyed"
+    assert [r for r in fake.records() if r.get("after_close")] == []
+
+
+# --- One program for the events of a running page --------------------------------------
+
+@pytest.fixture(scope="module")
+def running(wine, tmp_path_factory):
+    """The executable on START_URL, for tests that raise events and read its answers."""
+    fake = FakeRuntime(wine, tmp_path_factory.mktemp("engine"))
+    fake.register("HKLM")
+    process = wine.start(install(tmp_path_factory.mktemp("app"), env_path("VORNAK_EXE")),
+                         fake.env())
+    try:
+        wait_started(fake)
+        wine.browser_log.unlink(missing_ok=True)
+        yield fake
+        assert process.poll() is None, "the program ended while its page was being tested"
+    finally:
+        if process.poll() is None:
+            fake.send("close")
+            finish(process)
+        fake.unregister()
+
+
+def test_the_window_opens_on_start_url_with_its_own_title(running):
+    navigations = running.calls("ICoreWebView2.Navigate")
+    assert [n["uri"] for n in navigations] == [START_URL]
+    (created,) = running.calls("ICoreWebView2Environment.CreateCoreWebView2Controller")
+    assert created["root_title"] == TITLE
+
+
+def effective_settings(fake):
+    # The engine's defaults: everything on but password autosave.
+    values = {}
+    for call in fake.records():
+        if call["kind"] == "call" and call["name"].startswith("ICoreWebView2Settings.put_"):
+            values[call["name"].removeprefix("ICoreWebView2Settings.put_")] = call["value"]
+    return lambda name: values.get(name, name != "IsPasswordAutosaveEnabled")
+
+
+@pytest.mark.parametrize("setting, on", [
+    ("AreDevToolsEnabled", False),  # a release build
+    ("AreBrowserAcceleratorKeysEnabled", True),
+    ("IsZoomControlEnabled", True),
+    ("AreDefaultContextMenusEnabled", True),
+    ("IsScriptEnabled", True),
+    ("IsWebMessageEnabled", True),
+])
+def test_engine_settings_a_user_meets(running, setting, on):
+    assert effective_settings(running)(setting) is on
+
+
+def starting(records):
+    return [(r["uri"], r["redirect"], r["cancel"]) for r in records
+            if r["name"] == "ICoreWebView2.NavigationStarting"]
+
+
+@pytest.mark.parametrize("chain, cancelled, handed_over", [
+    (["https://vornak.es/orders/7"], [False], []),
+    (["https://accounts.google.com/o/oauth2/auth"], [False], []),
+    (["https://Example.COM/a?q=1#f"], [True], ["https://example.com/a?q=1#f"]),
+    (["http://vornak.es/"], [True], ["http://vornak.es/"]),  # https only
+    (["mailto:someone@example.com"], [True], ["mailto:someone@example.com"]),
+    (["file:///C:/windows/system32/calc.exe"], [True], []),  # cancelled, never handed over
+    (["ms-settings:display"], [True], []),
+    # A redirect is judged again: allowed, then redirected off the list.
+    (["https://vornak.es/login", "https://evil.example/phish"], [False, True],
+     ["https://evil.example/phish"]),
+    (["https://vornak.es/login", "https://accounts.google.com/signin"], [False, False], []),
+])
+def test_top_level_navigations_are_judged_and_refused_ones_handed_to_the_browser(
+        wine, running, chain, cancelled, handed_over):
+    wine.browser_log.unlink(missing_ok=True)
+    records = running.send("navigate", *chain)
+    steps = [(uri, i > 0, cancel) for i, (uri, cancel) in enumerate(zip(chain, cancelled))]
+    assert starting(records) == steps
+    assert opened(wine, handed_over) == handed_over
+
+
+def test_frame_navigations_are_never_judged(wine, running):
+    wine.browser_log.unlink(missing_ok=True)
+    records = running.send("frame_navigate", "https://ads.example/frame?x=1")
+    (event,) = [r for r in records if r["name"] == "ICoreWebView2.FrameNavigationStarting"]
+    assert event["cancel"] is False
+    assert opened(wine, []) == []
+
+
+@pytest.mark.parametrize("uri", ["https://vornak.es/popup", "https://evil.example/popup"])
+def test_a_new_window_request_is_handled_and_opens_nothing(wine, running, uri):
+    wine.browser_log.unlink(missing_ok=True)
+    records = running.send("new_window", uri)
+    (event,) = [r for r in records if r["name"] == "ICoreWebView2.NewWindowRequested"]
+    assert event["handled"] and not event["popup_opened"]
+    assert opened(wine, []) == []
+
+
+def answers(records):
+    return [json.loads(r["json"]) for r in records
+            if r["name"] in ("ICoreWebView2.PostWebMessageAsJson",
+                             "ICoreWebView2Frame2.PostWebMessageAsJson")]
+
+
+@pytest.mark.parametrize("source", [START_URL, "https://evil.example/frame.html"])
+def test_a_remote_pages_message_is_refused_with_the_exact_text(running, source):
+    records = running.send("message", source, request("app:get-version", id=7))
+    (answer,) = answers(records)
+    assert answer["id"] == 7 and answer.get("ok") is False
+    assert answer["error"] == refusal("app:get-version")
+
+
+def resource(fake, uri, *headers, context=CONTEXT_SCRIPT):
+    records = fake.send("resource", uri, "GET", context, *headers)
+    (event,) = [r for r in records if r["name"] == "ICoreWebView2.WebResourceRequested"]
+    return event
+
+
+@pytest.mark.parametrize("headers", [
+    ["Referer: https://vornak.es/dashboard/"],
+    ["Origin: https://evil.example", "Referer: https://evil.example/x"],
+    [],
+])
+def test_a_remote_page_cannot_load_the_local_origin(running, source_dir, headers):
+    event = resource(running, f"{LOCAL}/index.html", *headers)
+    assert event["raised"], "the program must see every request for its local origin"
+    asset = (source_dir / "splash" / "index.html").read_bytes()
+    assert not (event["answered"] and event["status"] == 200)
+    assert not event.get("answered") or base64.b64decode(event["body_base64"]) != asset
+
+
+@pytest.mark.parametrize("uri, cancelled", [
+    ("https://vornak.es/exports/orders.csv", False),
+    ("https://files.evil.example/setup.exe", True),
+])
+def test_downloads_from_hosts_off_the_list_are_cancelled(running, uri, cancelled):
+    records = running.send("download", uri)
+    (event,) = [r for r in records if r["name"] == "ICoreWebView2_4.DownloadStarting"]
+    assert event["heard"] and event["cancel"] is cancelled
+    assert not event["handled"]  # the engine's own download UI and folder
+
+
+@pytest.mark.parametrize("uri, cancelled", [
+    ("https://vornak.es/api/", False),
+    ("https://evil.example/login", True),
+])
+def test_authentication_challenges_from_hosts_off_the_list_are_cancelled(running, uri, cancelled):
+    records = running.send("auth", uri, 'Basic realm="x"')
+    (event,) = [r for r in records
+                if r["name"] == "ICoreWebView2_10.BasicAuthenticationRequested"]
+    assert event["heard"] and event["cancel"] is cancelled
+    assert not event["credentials_given"]
+
+
+@pytest.mark.parametrize("uri, kind, state", [
+    ("https://vornak.es/dashboard/", PERMISSION_NOTIFICATIONS, STATE_DEFAULT),
+    ("https://evil.example/", PERMISSION_CAMERA, STATE_DENY),
+    ("https://evil.example/", PERMISSION_GEOLOCATION, STATE_DENY),
+    ("http://vornak.es/", PERMISSION_NOTIFICATIONS, STATE_DENY),
+])
+def test_permission_requests_from_hosts_off_the_list_are_denied(running, uri, kind, state):
+    records = running.send("permission", uri, kind)
+    (event,) = [r for r in records if r["name"] == "ICoreWebView2.PermissionRequested"]
+    assert event["state"] == state
+
+
+# --- Process failures -------------------------------------------------------------------
+
+def test_a_render_crash_reloads_once(wine, fake, app):
+    fake.register("HKLM")
+    process = start(wine, fake, app)
+    wait_started(fake)
+    fake.send("process_failed", RENDER_PROCESS_EXITED)
+    fake.wait_call("ICoreWebView2.Reload")
+    wait_reloaded = lambda: fake.wait_for(
+        lambda r: r["name"] == "ICoreWebView2.NavigationCompleted" and r["id"] > 1,
+        what="the reload")
+    wait_reloaded()
+    fake.send("process_failed", RENDER_PROCESS_EXITED)  # again: the engine's error page stays
+    time.sleep(3)
+    assert len(fake.calls("ICoreWebView2.Reload")) == 1
+    assert process.poll() is None
+    assert close(fake, process)[0] == 0
+
+
+def test_a_browser_process_failure_ends_with_101(wine, fake, app):
+    fake.register("HKLM")
+    process = start(wine, fake, app)
+    wait_started(fake)
+    fake.send("process_failed", BROWSER_PROCESS_EXITED)
+    code, stderr = finish(process)
+    assert code == 101
+    assert stderr.strip(), "the program must say why it ended"
+
+
+# --- The page bridge and the local origin in a local window -----------------------------
+
+@pytest.fixture(scope="module")
+def local_main(wine, tmp_path_factory):
+    """The bridge's test program: a page of the local origin in a window labelled main."""
+    fake = FakeRuntime(wine, tmp_path_factory.mktemp("engine"))
+    fake.register("HKLM")
+    probe = env_path("VORNAK_BRIDGE_PROBE")
+    env = {**wine.env, **fake.env()}
+    process = subprocess.Popen(["wine", str(probe), "main", "/probe.html"], env=env,
+                               cwd=probe.parent, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True)
+    wine.processes.append(process)
+    try:
+        navigations = fake.wait_call("ICoreWebView2.Navigate")
+        page = navigations[0]["uri"]
+        wait_started(fake, page)
+        yield fake, page
+    finally:
+        if process.poll() is None:
+            fake.send("close")
+            finish(process)
+        fake.unregister()
+
+
+def test_a_local_page_in_main_is_answered(local_main):
+    fake, page = local_main
+    assert page.startswith(LOCAL + "/")
+    (answer,) = answers(fake.send("message", page, request("app:get-version", id=3)))
+    assert answer["id"] == 3 and answer.get("ok") is True
+    assert answer["value"] == "0.2.0"
+
+
+def test_a_frames_message_is_never_the_top_documents(local_main):
+    fake, page = local_main
+    # The top document may add event listeners; a frame of the same origin may not.
+    (answer,) = answers(fake.send("message", page, request("app:listen", id=4, event="probe-ping")))
+    assert answer["id"] == 4 and answer["ok"] is True
+    # On the view's own event, a message from a document other than the current one (a
+    # frame's, on a runtime that raises it there) is a frame's too.
+    (answer,) = answers(fake.send("message", LOCAL + "/other.html", request("app:listen", id=6, event="probe-ping")))
+    assert answer == {"id": 6, "ok": False, "error": TOP_ONLY}
+    fake.send("frame", "child")
+    records = fake.send("frame_message", 0, page, request("app:listen", id=5, event="probe-ping"))
+    frame_answers = answers(records)
+    assert frame_answers, "a frame's request must be answered to the frame"
+    assert all(r["name"].startswith("ICoreWebView2Frame2") for r in records
+               if "PostWebMessage" in r["name"])
+    assert frame_answers[0] == {"id": 5, "ok": False, "error": TOP_ONLY}
+    # A remote frame inside the local page gets the refusal.
+    records = fake.send("frame_message", 0, "https://evil.example/ad", request("app:get-version"))
+    assert answers(records)[0]["error"] == refusal("app:get-version")
+
+
+@pytest.mark.parametrize("path, content_type, status", [
+    ("/probe.html", "text/html", 200),
+    ("/probe.js", "text/javascript", 200),
+    ("/missing.css", None, 404),
+])
+def test_the_local_origin_is_served_to_its_own_pages(local_main, source_dir, path, content_type,
+                                                      status):
+    fake, page = local_main
+    event = resource(fake, LOCAL + path, f"Referer: {page}")
+    assert event["answered"] and event["status"] == status
+    if status == 200:
+        headers = {line.split(": ", 1)[0].lower(): line.split(": ", 1)[1]
+                   for line in event["headers"].splitlines() if ": " in line}
+        assert headers["content-type"].split(";")[0] == content_type
+        body = (source_dir / "tests" / "permissions" / "probe" / "pages" / path[1:]).read_bytes()
+        assert base64.b64decode(event["body_base64"]) == body
