@@ -140,7 +140,7 @@ def test_the_frame_gets_no_script_dialog(dashboard, service, home):
 
 @pytest.mark.parametrize("where", ["dashboard", "allowed-frame"])
 def test_dialogs_of_the_service_keep_working(dashboard, service, home, where):
-    asking = button(0, "beacon('answered', {answer: prompt('Nombre:', 'Ana')})")
+    asking = button(0, "beacon('asking'); beacon('answered', {answer: prompt('Nombre:', 'Ana')})")
     if where == "dashboard":
         app = dashboard(asking)
     else:
@@ -150,6 +150,7 @@ def test_dialogs_of_the_service_keep_working(dashboard, service, home, where):
         service.wait_for_beacon(event="load", href="https://js.stripe.com/frame")
         time.sleep(0.5)  # laid out and painted
     app.click(*center_of(0))
+    service.wait_for_beacon(event="asking", timeout=20)
     time.sleep(1.5)
     # The dialog waits for the user: nothing answered yet.
     assert service.beacons(event="answered") == []

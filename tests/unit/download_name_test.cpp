@@ -34,16 +34,14 @@ constexpr auto windows = FileNameRules::windows;
 
 INSTANTIATE_TEST_SUITE_P(
     Linux, SafeNames,
-    testing::Values(NameCase{"factura.pdf", posix, "factura.pdf"},
-                    NameCase{"../../.bashrc", posix, ".bashrc"},
-                    NameCase{"C:\\Users\\x\\evil.exe", posix, "evil.exe"},
-                    NameCase{"", posix, "download"}, NameCase{"..", posix, "download"},
-                    NameCase{".", posix, "download"}, NameCase{"dir/", posix, "download"},
-                    NameCase{std::string("a\0b.pdf", 7), posix, "ab.pdf"},
-                    // legal names on Linux stay as they are
-                    NameCase{"D:evil.exe", posix, "D:evil.exe"},
-                    NameCase{"nul.pdf", posix, "nul.pdf"}, NameCase{"...", posix, "..."},
-                    NameCase{"informe. ", posix, "informe. "}));
+    testing::Values(
+        NameCase{"factura.pdf", posix, "factura.pdf"}, NameCase{"../../.bashrc", posix, ".bashrc"},
+        NameCase{"C:\\Users\\x\\evil.exe", posix, "evil.exe"}, NameCase{"", posix, "download"},
+        NameCase{"..", posix, "download"}, NameCase{".", posix, "download"},
+        NameCase{"dir/", posix, "download"}, NameCase{std::string("a\0b.pdf", 7), posix, "ab.pdf"},
+        // legal names on Linux stay as they are
+        NameCase{"D:evil.exe", posix, "D:evil.exe"}, NameCase{"nul.pdf", posix, "nul.pdf"},
+        NameCase{"...", posix, "..."}, NameCase{"informe. ", posix, "informe. "}));
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, SafeNames,
@@ -59,9 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"Aux.tar.gz", windows, "_Aux.tar.gz"}, NameCase{"com1", windows, "_com1"},
         NameCase{"LPT9.txt", windows, "_LPT9.txt"}, NameCase{"nul .txt", windows, "_nul .txt"},
         NameCase{"COM\xC2\xB9.txt", windows, "_COM\xC2\xB9.txt"},
-        NameCase{"CONOUT$", windows, "_CONOUT$"},
-        NameCase{"com10.txt", windows, "com10.txt"}, NameCase{"console.pdf", windows, "console.pdf"},
-        NameCase{"nul.pdf.", windows, "_nul.pdf"},
+        NameCase{"CONOUT$", windows, "_CONOUT$"}, NameCase{"com10.txt", windows, "com10.txt"},
+        NameCase{"console.pdf", windows, "console.pdf"}, NameCase{"nul.pdf.", windows, "_nul.pdf"},
         // trailing dots and spaces, which Windows drops when it opens the file
         NameCase{"evil.exe. . ", windows, "evil.exe"}, NameCase{"informe ", windows, "informe"},
         NameCase{"...", windows, "download"}, NameCase{". .", windows, "download"},

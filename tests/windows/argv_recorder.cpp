@@ -1,8 +1,8 @@
 // A test-only program that stands in for a mail program registered with "%1": it writes the
 // arguments Windows's own command-line rules give it, one a line, to the file named by the
 // VORNAK_ARGV_LOG environment variable (or to argv.log beside itself).
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <string>

@@ -7,13 +7,13 @@ import time
 
 import pytest
 
-from test_wine import env_path, wine  # noqa: F401  (the module's Wine prefix and display)
+from conftest import env_path
 
 HANDLER_KEY = r"HKCR\mailto\shell\open\command"
 
 
 @pytest.fixture(scope="module")
-def mail_program(wine, tmp_path_factory):  # noqa: F811
+def mail_program(wine, tmp_path_factory):
     """argv_recorder.exe registered as the mailto: handler with "%1"; yields its log."""
     folder = tmp_path_factory.mktemp("mailer")
     program = folder / "mailer.exe"
@@ -41,7 +41,7 @@ def started_with(wine, log, address, wait=30):
      "mailto:x@example.com?subject=Hola"),
     ("mailto:soporte@vornak.es?subject=Factura 12", "mailto:soporte@vornak.es?subject=Factura%2012"),
 ])
-def test_a_crafted_mailto_reaches_the_handler_as_one_argument(wine, mail_program, address,  # noqa: F811
+def test_a_crafted_mailto_reaches_the_handler_as_one_argument(wine, mail_program, address,
                                                               argument):
     report, starts = started_with(wine, mail_program, address)
     assert report == "opened"

@@ -24,7 +24,8 @@ bool is_windows_device_name(std::string_view name) noexcept {
                                                              "nul", "conin$", "conout$"};
   std::string_view base = name.substr(0, name.find('.'));
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-  if (std::ranges::any_of(kPlain, [&](auto device) { return equals_ignoring_ascii_case(base, device); })) {
+  if (std::ranges::any_of(kPlain,
+                          [&](auto device) { return equals_ignoring_ascii_case(base, device); })) {
     return true;
   }
   // COM0-9 and LPT0-9, and the superscript digits 1, 2 and 3 that Windows also counts.
@@ -107,9 +108,8 @@ std::string safe_download_name(std::string_view suggested, FileNameRules rules,
   return numbered_download_name(name, 0, max_bytes);
 }
 
-std::filesystem::path download_path(const std::filesystem::path& folder,
-                                    std::string_view suggested, unsigned n, FileNameRules rules,
-                                    std::size_t max_bytes) {
+std::filesystem::path download_path(const std::filesystem::path& folder, std::string_view suggested,
+                                    unsigned n, FileNameRules rules, std::size_t max_bytes) {
   const std::string name =
       numbered_download_name(safe_download_name(suggested, rules, max_bytes), n, max_bytes);
   // From UTF-8 explicitly: a narrow string would be read in the ANSI code page on Windows.

@@ -26,7 +26,7 @@ bool is_rfc3986_character(char c) noexcept {
 
 // RFC 6068's header fields that compose a message. Others (attach, attachment, ...) can make
 // a mail program add local files or do more than open a draft.
-constexpr std::array<std::string_view, 6> kComposingFields = {"to",   "cc",   "bcc",
+constexpr std::array<std::string_view, 6> kComposingFields = {"to",      "cc",   "bcc",
                                                               "subject", "body", "in-reply-to"};
 
 // A field name compares after percent-decoding and ASCII lower-casing ("%61ttach", "ATTACH").
@@ -35,8 +35,7 @@ std::string decoded_lower_name(std::string_view field) {
   std::string decoded;
   for (std::size_t i = 0; i < name.size(); ++i) {
     char c = name[i];
-    if (c == '%' && i + 2 < name.size() && is_hex_digit(name[i + 1]) &&
-        is_hex_digit(name[i + 2])) {
+    if (c == '%' && i + 2 < name.size() && is_hex_digit(name[i + 1]) && is_hex_digit(name[i + 2])) {
       c = static_cast<char>(hex_value(name[i + 1]) * 16 + hex_value(name[i + 2]));
       i += 2;
     }

@@ -13,30 +13,6 @@ namespace {
 constexpr const char* kNoticesKey = "shell-download-notices";
 constexpr int kMaxNotices = 4;  // older ones make room for new ones
 
-// The notices' column, over the window's content; made the first time one is needed.
-GtkWidget* notice_column(GtkWindow* window) {
-  if (auto* column = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(window), kNoticesKey))) {
-    return column;
-  }
-  GtkWidget* content = gtk_window_get_child(window);
-  if (content == nullptr) return nullptr;
-  g_object_ref(content);
-  gtk_window_set_child(window, nullptr);
-  GtkWidget* overlay = gtk_overlay_new();
-  gtk_overlay_set_child(GTK_OVERLAY(overlay), content);
-  g_object_unref(content);
-
-  GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
-  gtk_widget_set_halign(column, GTK_ALIGN_END);
-  gtk_widget_set_valign(column, GTK_ALIGN_END);
-  gtk_widget_set_margin_end(column, 12);
-  gtk_widget_set_margin_bottom(column, 12);
-  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), column);
-  gtk_window_set_child(window, overlay);
-  g_object_set_data(G_OBJECT(window), kNoticesKey, column);
-  return column;
-}
-
 std::string file_uri(const std::filesystem::path& path) {
   GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
   return uri ? uri.get() : std::string();
@@ -63,11 +39,22 @@ GtkWidget* uri_button(const char* label, const std::string& uri) {
 
 }  // namespace
 
+GtkWidget* with_download_notices(WebKitWebView* view) {
+  GtkWidget* overlay = gtk_overlay_new();
+  gtk_overlay_set_child(GTK_OVERLAY(overlay), GTK_WIDGET(view));
+  GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+  gtk_widget_set_halign(column, GTK_ALIGN_END);
+  gtk_widget_set_valign(column, GTK_ALIGN_END);
+  gtk_widget_set_margin_end(column, 12);
+  gtk_widget_set_margin_bottom(column, 12);
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), column);
+  g_object_set_data(G_OBJECT(view), kNoticesKey, column);
+  return overlay;
+}
+
 void announce_download(WebKitWebView* view, const std::filesystem::path& saved) {
   if (view == nullptr) return;
-  auto* window = GTK_WINDOW(gtk_widget_get_root(GTK_WIDGET(view)));
-  if (window == nullptr) return;
-  GtkWidget* column = notice_column(window);
+  auto* column = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(view), kNoticesKey));
   if (column == nullptr) return;
 
   GtkWidget* notice = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);

@@ -4,13 +4,17 @@
 // the user with or without a notification service or session bus.
 #pragma once
 
+#include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
 #include <filesystem>
 
 namespace shell::platform::gtk {
 
-// Announces `saved` in the window of `view`; nothing when the view has no window any more.
+// The view with room for its notices over it: put this in the window instead of the view.
+[[nodiscard]] GtkWidget* with_download_notices(WebKitWebView* view);
+
+// Announces `saved` over `view`; nothing when the view was not given room for notices.
 void announce_download(WebKitWebView* view, const std::filesystem::path& saved);
 
 }  // namespace shell::platform::gtk

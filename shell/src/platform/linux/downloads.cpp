@@ -67,8 +67,8 @@ gboolean on_decide_destination(WebKitDownload* download, const char* suggested,
   auto& job = *static_cast<Job*>(data);
   try {
     job.folder = make_private_folder(job.root);
-    job.name = core::safe_download_name(suggested != nullptr ? suggested : "",
-                                        core::FileNameRules::posix);
+    job.name =
+        core::safe_download_name(suggested != nullptr ? suggested : "", core::FileNameRules::posix);
     webkit_download_set_allow_overwrite(download, FALSE);
     webkit_download_set_destination(download, (job.folder / kStagedName).c_str());
   } catch (...) {

@@ -102,9 +102,9 @@ Result<std::filesystem::path> move_without_replacing(const std::filesystem::path
                                                      const std::filesystem::path& folder,
                                                      const std::string& name) {
   const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-  std::size_t max_bytes = limit > 0 ? std::min<std::size_t>(static_cast<std::size_t>(limit),
-                                                             core::kMaxFileNameBytes)
-                                    : core::kMaxFileNameBytes;
+  std::size_t max_bytes =
+      limit > 0 ? std::min<std::size_t>(static_cast<std::size_t>(limit), core::kMaxFileNameBytes)
+                : core::kMaxFileNameBytes;
   Way way = Way::rename;
   constexpr unsigned kMaxTries = 10000;
   for (unsigned n = 0; n < kMaxTries;) {

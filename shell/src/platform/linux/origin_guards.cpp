@@ -10,7 +10,9 @@ namespace {
 
 constexpr const char* kTrustKey = "shell-trust-hook";
 
-void delete_trust(gpointer trust) noexcept { delete static_cast<TrustHook*>(trust); }
+void delete_trust(gpointer trust) noexcept {
+  delete static_cast<TrustHook*>(trust);
+}
 
 }  // namespace
 

@@ -13,8 +13,7 @@ namespace shell::platform::gtk {
 
 // Keeps a copy of `trust` with the view and installs the credential and script-dialog guards.
 // Call before the view loads anything.
-void install_origin_guards(WebKitWebView* view, WebKitUserContentManager* manager,
-                           TrustHook trust);
+void install_origin_guards(WebKitWebView* view, WebKitUserContentManager* manager, TrustHook trust);
 
 // Whether the view trusts the origin of `address`; a view the guards were never installed on
 // trusts nothing.

@@ -48,8 +48,10 @@ std::string guard_script(const std::string& secret) {
          std::string(kHandler) + R"JS("];
   if (!handler) return;
   const post = handler.postMessage, apply = Reflect.apply, define = Object.defineProperty;
-  const begin = ")JS" + secret + R"JS(" + 'begin ' + self.origin;
-  const end = ")JS" + secret + R"JS(" + 'end';
+  const begin = ")JS" +
+         secret + R"JS(" + 'begin ' + self.origin;
+  const end = ")JS" +
+         secret + R"JS(" + 'end';
   for (const name of ['alert', 'confirm', 'prompt']) {
     const native = window[name];
     if (typeof native !== 'function') continue;

@@ -1,6 +1,7 @@
 #include "platform/linux/window_features.hpp"
 
 #include "platform/linux/backend.hpp"
+#include "platform/linux/download_notice.hpp"
 #include "platform/linux/gobject_ptr.hpp"
 #include "platform/linux/notifications.hpp"
 #include "platform/linux/shortcuts.hpp"
@@ -36,7 +37,8 @@ WindowFeatures::WindowFeatures(TopLevelWindow& window)
   gtk_widget_set_vexpand(view, TRUE);
   gtk_widget_set_hexpand(view, TRUE);
   gtk_box_append(GTK_BOX(content_), find_bar_.widget());
-  gtk_box_append(GTK_BOX(content_), view);
+  // The view, with room for its download notices over it.
+  gtk_box_append(GTK_BOX(content_), with_download_notices(window.web_view()));
   install_shortcuts(window.gtk_window(), [this](core::Action action) noexcept {
     try {
       run(action);
