@@ -80,7 +80,7 @@ const Case kCases[] = {
     {"https://%78n--a.example/", kNoBase, kFails, std::nullopt},
     {"https://x\tn--a.example/", kNoBase, kFails, std::nullopt},
     {"https://xn--bcher-kva\xE3\x80\x82xn--a/", kNoBase, kFails, std::nullopt},  // U+3002
-    {"https://\xEF\xBF\xBD.example/", kNoBase, kFails, std::nullopt},  // U+FFFD
+    {"https://\xEF\xBF\xBD.example/", kNoBase, kFails, std::nullopt},            // U+FFFD
     {"https://\xFF"
      "allowed.example/",
      kNoBase, kFails, std::nullopt},  // ill-formed UTF-8
