@@ -1,5 +1,6 @@
 // The default window icon, made from the executable's own icon group.
 #include "../platform.hpp"
+#include "core/icon_size.hpp"
 #include "icon_image.hpp"
 
 namespace shell::platform {
@@ -9,8 +10,7 @@ namespace {
 constexpr WORD kIconGroup = 32512;
 
 int icon_metric(int index) {
-  const int value = GetSystemMetrics(index);
-  return value > 0 ? value : 32;
+  return core::icon_size_or_fallback(GetSystemMetrics(index));
 }
 
 }  // namespace

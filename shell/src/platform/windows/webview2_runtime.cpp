@@ -56,16 +56,24 @@ std::optional<std::wstring> installed_folder(InstallScope scope) {
   return folder;
 }
 
+// version.dll is not one of the system's known DLLs: imported statically, a copy planted beside
+// the executable would be loaded before any of our code runs. It is loaded from the system
+// folder instead, when the version is first needed.
 std::optional<std::wstring> dll_version(const std::wstring& dll) {
+  auto* info_size =
+      system_function<decltype(GetFileVersionInfoSizeW)>(L"version.dll", "GetFileVersionInfoSizeW");
+  auto* info =
+      system_function<decltype(GetFileVersionInfoW)>(L"version.dll", "GetFileVersionInfoW");
+  auto* query = system_function<decltype(VerQueryValueW)>(L"version.dll", "VerQueryValueW");
+  if (info_size == nullptr || info == nullptr || query == nullptr) return std::nullopt;
   DWORD ignored = 0;
-  const DWORD size = GetFileVersionInfoSizeW(dll.c_str(), &ignored);
+  const DWORD size = info_size(dll.c_str(), &ignored);
   if (size == 0) return std::nullopt;
   std::vector<std::byte> data(size);
-  if (!GetFileVersionInfoW(dll.c_str(), 0, size, data.data())) return std::nullopt;
+  if (!info(dll.c_str(), 0, size, data.data())) return std::nullopt;
   void* value = nullptr;
   UINT length = 0;
-  if (!VerQueryValueW(data.data(), L"\\StringFileInfo\\040904B0\\ProductVersion", &value,
-                      &length) ||
+  if (!query(data.data(), L"\\StringFileInfo\\040904B0\\ProductVersion", &value, &length) ||
       value == nullptr || length == 0) {
     return std::nullopt;
   }
