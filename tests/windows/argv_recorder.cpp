@@ -1,8 +1,9 @@
 // A test-only program that stands in for a mail program registered with "%1": it writes the
 // arguments Windows's own command-line rules give it, one a line, to the file named by the
 // VORNAK_ARGV_LOG environment variable (or to argv.log beside itself).
-#include <shellapi.h>
 #include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
 
 #include <cstdio>
 #include <string>
