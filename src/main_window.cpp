@@ -23,7 +23,7 @@ shell::Result<void> create_main_window(shell::App& app) {
       .inner_size(1320.0, 860.0)
       .min_inner_size(1040.0, 680.0)
       .on_navigation(&guard_navigation)
-      // Credentials, script dialogs and downloads: for the service's own origins only.
+      // Credentials, script dialogs, downloads and permissions: for the service's own origins.
       .trusted_origins(&is_allowed_navigation);
   auto window = std::move(builder).build();
   if (!window) return std::unexpected(window.error());
