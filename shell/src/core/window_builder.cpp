@@ -36,6 +36,11 @@ WindowBuilder& WindowBuilder::trusted_origins(TrustHook hook) {
 }
 
 Result<Window> WindowBuilder::build() && {
+  // Checked once here, so that every backend gets the same checked sizes.
+  if (width_ <= 0 || height_ <= 0) return fail("a window needs a positive inner size");
+  if (min_size_ && (min_size_->first < 0 || min_size_->second < 0)) {
+    return fail("a window's minimum inner size cannot be negative");
+  }
   platform::WindowSpec spec{
       .label = label_,
       .title = std::move(title_),

@@ -18,10 +18,6 @@ int logical_pixels(double value) {
 
 Result<std::unique_ptr<TopLevelWindow>> TopLevelWindow::create(GtkBackend& backend,
                                                                WindowSpec spec) {
-  if (spec.width <= 0 || spec.height <= 0) return fail("a window needs a positive inner size");
-  if (spec.min_size && (spec.min_size->first < 0 || spec.min_size->second < 0)) {
-    return fail("a window's minimum inner size cannot be negative");
-  }
   return std::make_unique<TopLevelWindow>(backend, std::move(spec));
 }
 

@@ -58,10 +58,6 @@ void guarded(F&& body) noexcept {
 
 Result<std::unique_ptr<TopLevelWindow>> TopLevelWindow::create(Win32Backend& backend,
                                                                WindowSpec spec) {
-  if (spec.width <= 0 || spec.height <= 0) return fail("a window needs a positive inner size");
-  if (spec.min_size && (spec.min_size->first < 0 || spec.min_size->second < 0)) {
-    return fail("a window's minimum inner size cannot be negative");
-  }
   if (auto registered = register_class(&TopLevelWindow::procedure); !registered) {
     return std::unexpected(registered.error());
   }
