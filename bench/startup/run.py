@@ -4,6 +4,10 @@ size on the same address), measured from outside, against the local stand-in for
 For each round the two programs start alternately (the first of a round alternates too), each
 with a fresh profile (cold) and with a profile a previous start has filled (warm). For each
 start it records, from the moment the process is spawned:
+  - network, web: when the engine's network process and its (first) web process started (from
+    the kernel's start times of the processes, so to the nearest 10 ms);
+  - window: when the window manager lists the program's window (it has been mapped);
+  - connect: when the stand-in accepts the first connection (name lookup done, TLS not yet);
   - request: when the stand-in receives the dashboard's request (engine processes, network
     session, name lookup and TLS handshake are done by then);
   - load: when the dashboard's load event fires (reported by the page to the stand-in);
@@ -21,6 +25,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tests" / "e2e"))
@@ -62,6 +67,59 @@ def descendants(root):
     return tree
 
 
+ENGINE_PROCESSES = {"network": "WebKitNetworkProcess", "web": "WebKitWebProcess"}
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def started_at(pid):
+    """The process's name (15 characters at most) and its start, in seconds since boot."""
+    fields = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)
+    name = fields[0].split("(", 1)[1]
+    return name, int(fields[1].split()[19]) / TICKS
+
+
+def engine_starts(tree, spawned):
+    """When each engine process of the tree started, in seconds after `spawned` (boot clock)."""
+    found = {}
+    for pid in tree:
+        try:
+            name, start = started_at(pid)
+        except (OSError, IndexError, ValueError):
+            continue
+        for kind, program in ENGINE_PROCESSES.items():
+            if program.startswith(name):
+                found[kind] = min(found.get(kind, start), start)
+    return {kind: start - spawned for kind, start in found.items()}
+
+
+class ClientList:
+    """Watches the window manager's list of managed windows; `new_after(t)` is when a window
+    that was not listed at t first appeared (the window of a program started at t is mapped)."""
+
+    def __init__(self, display):
+        self._changes = []
+        self._lock = threading.Lock()
+        self._process = subprocess.Popen(
+            ["xprop", "-root", "-spy", "_NET_CLIENT_LIST"], env=dict(os.environ, **display.env()),
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, start_new_session=True)
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self._process.stdout:
+            windows = set(line.partition("#")[2].replace(",", " ").split())
+            with self._lock:
+                self._changes.append((time.monotonic(), windows))
+
+    def new_after(self, moment):
+        with self._lock:
+            changes = list(self._changes)
+        before = set().union(*(windows for at, windows in changes if at <= moment))
+        return next((at for at, windows in changes if at > moment and windows - before), None)
+
+    def close(self):
+        processes.stop(self._process)
+
+
 def pss_kib(pids):
     total = 0
     for pid in pids:
@@ -75,9 +133,10 @@ def pss_kib(pids):
 
 
 class Bench:
-    def __init__(self, server, display, settle):
+    def __init__(self, server, display, windows, settle):
         self.server = server
         self.display = display
+        self.windows = windows
         self.settle = settle
 
     def start(self, command, home):
@@ -87,15 +146,19 @@ class Bench:
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": "C.UTF-8",
                **home.env(), **self.display.env()}
         started = time.monotonic()
+        spawned = time.clock_gettime(time.CLOCK_BOOTTIME)
         process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL,
                                    start_new_session=True)
         try:
             load = self.server.wait_for_beacon(timeout=60.0, event="bench-load")
             request = min(r["time"] for r in self.server.requests(path="/dashboard/"))
+            connect = min(c["time"] for c in self.server.connections(scheme="https"))
+            window = self.windows.new_after(started)
             time.sleep(self.settle)
             tree = descendants(process.pid)
             memory = pss_kib(tree)
+            engine = engine_starts(tree, spawned)
         finally:
             tree = descendants(process.pid)
             processes.stop(process)
@@ -104,7 +167,9 @@ class Bench:
                     os.kill(pid, 9)
                 except OSError:
                     pass
-        return {"request": request - started, "load": load["time"] - started, "pss": memory}
+        return {**engine, "window": None if window is None else window - started,
+                "connect": connect - started, "request": request - started,
+                "load": load["time"] - started, "pss": memory}
 
 
 def main():
@@ -125,9 +190,11 @@ def main():
         server = StandInServer(network.cert, network.key)
         server.start()
         display = Display()
+        windows = None
         try:
             display.start_window_manager()
-            bench = Bench(server, display, args.settle)
+            windows = ClientList(display)
+            bench = Bench(server, display, windows, args.settle)
             warm_homes = {p: Home(scratch / f"warm-{p}") for p in programs}
             for name, command in programs.items():
                 bench.start(command, warm_homes[name])  # fills the warm profile
@@ -138,6 +205,8 @@ def main():
                     samples[(name, "cold")].append(bench.start(programs[name], cold_home))
                     samples[(name, "warm")].append(bench.start(programs[name], warm_homes[name]))
         finally:
+            if windows is not None:
+                windows.close()
             display.close()
             server.stop()
             network.remove()
@@ -148,11 +217,20 @@ def main():
     print(f"{args.runs} runs each, medians (time from process start, ms; PSS of the process tree, MiB)")
     print(f"{'profile':8}{'measure':10}{'app':>10}{'floor':>10}{'app/floor':>11}")
     for kind in ("cold", "warm"):
-        for measure, scale, unit in (("request", 1000, "ms"), ("load", 1000, "ms"),
-                                     ("pss", 1 / 1024, "MiB")):
-            app = statistics.median(s[measure] for s in samples[("app", kind)]) * scale
-            floor = statistics.median(s[measure] for s in samples[("floor", kind)]) * scale
+        for measure, scale in (("network", 1000), ("web", 1000), ("window", 1000),
+                               ("connect", 1000), ("request", 1000), ("load", 1000),
+                               ("pss", 1 / 1024)):
+            app, floor = (median(samples[(p, kind)], measure, scale) for p in programs)
+            if app is None or floor is None:
+                print(f"{kind:8}{measure:10}{'-':>10}{'-':>10}")
+                continue
             print(f"{kind:8}{measure:10}{app:>10.1f}{floor:>10.1f}{app / floor:>10.2f}x")
+
+
+def median(samples, measure, scale):
+    """The median of one measure over the starts that saw it, scaled; None if none did."""
+    seen = [s[measure] for s in samples if s.get(measure) is not None]
+    return statistics.median(seen) * scale if seen else None
 
 
 if __name__ == "__main__":

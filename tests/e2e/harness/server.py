@@ -89,6 +89,7 @@ class StandInServer:
         self._routes = {}
         self._beacons = []
         self._requests = []
+        self._connections = []
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(str(cert), str(key))
         self._servers = [self._make(("127.0.0.1", 443), context), self._make(("127.0.0.1", 80), None)]
@@ -167,6 +168,9 @@ class StandInServer:
 
             def get_request(self):
                 sock, address = super().get_request()
+                with server_ref._lock:
+                    server_ref._connections.append({"scheme": "https" if tls else "http",
+                                                    "time": time.monotonic()})
                 if server_ref.is_down():
                     # The service is down: every connection is dropped before a byte is said.
                     sock.close()
@@ -214,6 +218,7 @@ class StandInServer:
             self._routes.clear()
             self._beacons.clear()
             self._requests.clear()
+            self._connections.clear()
 
     # --- what happened -------------------------------------------------------------------
     def beacons(self, **match):
@@ -225,6 +230,12 @@ class StandInServer:
         with self._lock:
             entries = list(self._requests)
         return [r for r in entries if all(r.get(k) == v for k, v in match.items())]
+
+    def connections(self, **match):
+        """Every connection accepted since the last reset (before any TLS handshake)."""
+        with self._lock:
+            entries = list(self._connections)
+        return [c for c in entries if all(c.get(k) == v for k, v in match.items())]
 
     def wait_for_beacon(self, timeout=40.0, **match):
         deadline = time.monotonic() + timeout
