@@ -7,6 +7,7 @@ start it records, from the moment the process is spawned:
   - network, web: when the engine's network process and its (first) web process started (from
     the kernel's start times of the processes, so to the nearest 10 ms);
   - window: when the window manager lists the program's window (it has been mapped);
+  - lookup: with --dns-delay, when the dashboard's host was first looked up;
   - connect: when the stand-in accepts the first connection (name lookup done, TLS not yet);
   - request: when the stand-in receives the dashboard's request (engine processes, network
     session, name lookup and TLS handshake are done by then);
@@ -33,10 +34,12 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tests" / "
 from harness import processes  # noqa: E402
 from harness.app import Home  # noqa: E402
 from harness.display import Display  # noqa: E402
-from harness.namespace import StandInNetwork  # noqa: E402
+from harness.namespace import STAND_IN_HOSTS, StandInNetwork  # noqa: E402
 from harness.server import Response, StandInServer  # noqa: E402
+from slow_dns import SlowDns  # noqa: E402
 
-URL = "https://vornak.es/dashboard/"
+HOST = "vornak.es"
+URL = f"https://{HOST}/dashboard/"
 PAGE = """<!doctype html><html><head><meta charset="utf-8"><title>Panel</title>
 <style>body{font:15px sans-serif;margin:0;background:#f4f6fa}header{background:#123;color:#fff;
 padding:16px 24px}main{display:grid;grid-template-columns:repeat(3,1fr);gap:16px;padding:24px}
@@ -94,14 +97,15 @@ def engine_starts(tree, spawned):
 
 class ClientList:
     """Watches the window manager's list of managed windows; `new_after(t)` is when a window
-    that was not listed at t first appeared (the window of a program started at t is mapped)."""
+    was first added to it after t (the window of a program started at t has been mapped).
+    xprop writes through stdio, hence line buffering, or the changes would arrive late."""
 
     def __init__(self, display):
         self._changes = []
         self._lock = threading.Lock()
         self._process = subprocess.Popen(
-            ["xprop", "-root", "-spy", "_NET_CLIENT_LIST"], env=dict(os.environ, **display.env()),
-            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, start_new_session=True)
+            ["stdbuf", "-oL", "xprop", "-root", "-spy", "_NET_CLIENT_LIST"],
+            env=dict(os.environ, **display.env()), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, start_new_session=True)
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
@@ -113,8 +117,14 @@ class ClientList:
     def new_after(self, moment):
         with self._lock:
             changes = list(self._changes)
-        before = set().union(*(windows for at, windows in changes if at <= moment))
-        return next((at for at, windows in changes if at > moment and windows - before), None)
+        # X hands a new client the same window ids as one that has gone, so a window is new
+        # when a change adds it to the list, not when its id was never seen.
+        previous = set()
+        for at, windows in changes:
+            if at > moment and windows - previous:
+                return at
+            previous = windows
+        return None
 
     def close(self):
         processes.stop(self._process)
@@ -133,14 +143,17 @@ def pss_kib(pids):
 
 
 class Bench:
-    def __init__(self, server, display, windows, settle):
+    def __init__(self, server, display, windows, settle, dns=None):
         self.server = server
+        self.dns = dns
         self.display = display
         self.windows = windows
         self.settle = settle
 
     def start(self, command, home):
         self.server.reset()
+        if self.dns is not None:
+            self.dns.reset()
         self.server.route("vornak.es", "/dashboard/",
                           Response(200, PAGE.encode(), {"Content-Type": "text/html; charset=utf-8"}))
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": "C.UTF-8",
@@ -155,6 +168,8 @@ class Bench:
             request = min(r["time"] for r in self.server.requests(path="/dashboard/"))
             connect = min(c["time"] for c in self.server.connections(scheme="https"))
             window = self.windows.new_after(started)
+            lookups = [] if self.dns is None else \
+                [at for at, name, _ in self.dns.queries() if name == HOST]
             time.sleep(self.settle)
             tree = descendants(process.pid)
             memory = pss_kib(tree)
@@ -167,6 +182,8 @@ class Bench:
                     os.kill(pid, 9)
                 except OSError:
                     pass
+        if lookups:
+            engine["lookup"] = min(lookups) - started
         return {**engine, "window": None if window is None else window - started,
                 "connect": connect - started, "request": request - started,
                 "load": load["time"] - started, "pss": memory}
@@ -178,6 +195,9 @@ def main():
     parser.add_argument("--floor", required=True)
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--settle", type=float, default=1.0, help="seconds after load before PSS")
+    parser.add_argument("--dns-delay", type=float, default=0.0,
+                        help="ms: names resolve through a name server that answers this late "
+                             "(default: from the hosts file, at once)")
     parser.add_argument("--json", help="write every sample to this file")
     args = parser.parse_args()
     programs = {"app": [args.app], "floor": [args.floor, URL]}
@@ -189,12 +209,16 @@ def main():
         network.install()
         server = StandInServer(network.cert, network.key)
         server.start()
+        dns = None
+        if args.dns_delay > 0:
+            dns = SlowDns(scratch / "dns", STAND_IN_HOSTS, args.dns_delay / 1000)
+            dns.install()
         display = Display()
         windows = None
         try:
             display.start_window_manager()
             windows = ClientList(display)
-            bench = Bench(server, display, windows, args.settle)
+            bench = Bench(server, display, windows, args.settle, dns)
             warm_homes = {p: Home(scratch / f"warm-{p}") for p in programs}
             for name, command in programs.items():
                 bench.start(command, warm_homes[name])  # fills the warm profile
@@ -209,21 +233,24 @@ def main():
                 windows.close()
             display.close()
             server.stop()
+            if dns is not None:
+                dns.remove()
             network.remove()
 
     if args.json:
         pathlib.Path(args.json).write_text(json.dumps(
             {f"{p}/{k}": v for (p, k), v in samples.items()}, indent=1))
+    if dns is not None:
+        print(f"names looked up through a name server answering after {args.dns_delay:g} ms")
     print(f"{args.runs} runs each, medians (time from process start, ms; PSS of the process tree, MiB)")
     print(f"{'profile':8}{'measure':10}{'app':>10}{'floor':>10}{'app/floor':>11}")
     for kind in ("cold", "warm"):
         for measure, scale in (("network", 1000), ("web", 1000), ("window", 1000),
-                               ("connect", 1000), ("request", 1000), ("load", 1000),
-                               ("pss", 1 / 1024)):
+                               ("lookup", 1000), ("connect", 1000), ("request", 1000),
+                               ("load", 1000), ("pss", 1 / 1024)):
             app, floor = (median(samples[(p, kind)], measure, scale) for p in programs)
             if app is None or floor is None:
-                print(f"{kind:8}{measure:10}{'-':>10}{'-':>10}")
-                continue
+                continue  # not seen (a lookup without --dns-delay)
             print(f"{kind:8}{measure:10}{app:>10.1f}{floor:>10.1f}{app / floor:>10.2f}x")
 
 
