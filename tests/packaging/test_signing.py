@@ -1,9 +1,10 @@
 """`make sign-windows` (scripts/sign-windows.sh): with a certificate and key named by the
-environment it signs in place; without them it signs nothing. The certificate is a throwaway
-one made here."""
+environment it signs in place, and signs the uninstaller while makensis writes it into the
+installer; without them it signs nothing. The certificate is a throwaway one made here."""
 
 import hashlib
 import os
+import shlex
 import shutil
 import subprocess
 from pathlib import Path
@@ -86,3 +87,31 @@ def test_a_wrong_key_fails_and_leaves_the_file(tmp_path):
     assert result.returncode != 0
     assert files[0].read_bytes() == before
     assert not list(tmp_path.glob(".signing.*"))  # nothing half-written is left behind
+
+
+def installer_command(outfile):
+    """The build's own makensis command for the installer, writing OUTFILE instead."""
+    listed = subprocess.run(["ninja", "-C", str(BUILD), "-t", "commands", "installer"],
+                            capture_output=True, text=True, check=True).stdout.splitlines()
+    command = shlex.split(listed[-1].split("&&", 1)[1])
+    assert command[0].endswith("makensis"), command
+    return [f"-DOUTFILE={outfile}" if a.startswith("-DOUTFILE=") else a for a in command]
+
+
+def test_the_uninstaller_is_signed_as_the_installer_writes_it(tmp_path):
+    ca, env = certificate(tmp_path)
+    # The hook the script is given is the signing script itself; a copy of what it signed is
+    # kept, since inside the installer the uninstaller is compressed.
+    kept = tmp_path / "uninstaller.exe"
+    hook = tmp_path / "hook.sh"
+    hook.write_text(f'#!/bin/sh\n"{SCRIPT}" "$1" || exit 1\ncp "$1" "{kept}"\n')
+    hook.chmod(0o755)
+    clean = {k: v for k, v in os.environ.items() if not k.startswith("VORNAK_SIGN_")}
+    made = subprocess.run(installer_command(tmp_path / "setup.exe"), cwd=BUILD,
+                          env=dict(clean, **env, VORNAK_SIGN_UNINSTALLER=str(hook)),
+                          capture_output=True, text=True)
+    assert made.returncode == 0, made.stdout[-3000:] + made.stderr[-3000:]
+    checked = verify(kept, ca)
+    assert checked.returncode == 0, checked.stdout + checked.stderr
+    assert SIGNER in checked.stdout
+    assert (tmp_path / "setup.exe").exists()
