@@ -11,7 +11,9 @@
 #include "core/icon_size.hpp"
 #include "core/navigation.hpp"
 #include "shell/builder.hpp"
+#include "shell/local_origin.hpp"
 #include "shell/opener.hpp"
+#include "shell/permissions.hpp"
 
 namespace {
 
@@ -83,6 +85,22 @@ TEST(Opener, HandsOverOnlyWebMailAndPhoneAddresses) {
     if (!handed.contains(text)) {
       EXPECT_FALSE(shell::opener::open_url(*parsed)) << text;
     }
+  }
+}
+
+TEST(LocalOrigin, AssetPathsBecomeAddressesTheAuthorityTakesAsLocal) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/index.html", "app://local/index.html"},
+      {"index.html", "app://local/index.html"},
+      {"", "app://local/"},
+      {"/", "app://local/"},
+      {"/sub/page.htm?q=1#x", "app://local/sub/page.htm?q=1#x"},
+  };
+  for (const auto& [path, address] : cases) {
+    EXPECT_EQ(shell::local_address(path), address) << path;
+    const auto parsed = url::parse(shell::local_address(path));
+    ASSERT_TRUE(parsed) << path;
+    EXPECT_TRUE(shell::is_local_origin(*parsed)) << path;
   }
 }
 

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,9 +28,9 @@ Result<void> run_on_thread(const char* name, std::size_t stack_reserve, std::fun
 // Hands `text` to the desktop's default handler for it.
 Result<void> open_with_default_handler(const std::string& text);
 
-// The default window icon: from the executable's icon group on Windows, from the baked-in
-// artwork on Linux. nullopt when it cannot be made.
-std::optional<Image> default_window_icon();
+// The default window icon: from the executable's icon group on Windows, decoded from the
+// program's PNG artwork on Linux. nullopt when it cannot be made.
+std::optional<Image> default_window_icon(std::span<const std::uint8_t> png_artwork);
 
 // Everything a backend needs to build one window with its web view.
 struct WindowSpec {
