@@ -10,9 +10,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "bridge/dispatcher.hpp"
 #include "shell/context.hpp"
 #include "shell/error.hpp"
 #include "shell/image.hpp"
@@ -63,6 +65,10 @@ class Backend {
   virtual int run(LoopCallbacks callbacks) = 0;
   virtual Result<void> create_window(WindowSpec spec) = 0;
   virtual void exit(int code) = 0;
+  // Adds a page command of a builder's service to the dispatcher of the backend's page bridge,
+  // beside the built-in command modules; the permission table decides who may call it.
+  virtual void add_page_command(std::string_view module, std::string_view operation,
+                                bridge::Handler handler) = 0;
 };
 
 // Fails when the platform cannot give the application an event loop (no display, no web
