@@ -129,24 +129,30 @@ TEST(OpenerPageCommands, RunBehindTheDispatcherOnlyWhereTheTableGrantsThem) {
     std::string granted_error;
   };
   const Case cases[] = {
-      {"opener:open-url", {{"url", "file:///etc/passwd"}},
+      {"opener:open-url",
+       {{"url", "file:///etc/passwd"}},
        "the opener hands only http, https, mailto and tel addresses to the system"},
-      {"opener:open-url", {{"url", "ms-msdt:/id"}},
+      {"opener:open-url",
+       {{"url", "ms-msdt:/id"}},
        "the opener hands only http, https, mailto and tel addresses to the system"},
-      {"opener:open-url", {{"url", "no address"}}, "opener:open-url: argument \"url\" is not a URL"},
+      {"opener:open-url",
+       {{"url", "no address"}},
+       "opener:open-url: argument \"url\" is not a URL"},
       {"opener:open-url", nlohmann::json::object(), "opener:open-url: missing argument \"url\""},
-      {"opener:open-path", {{"path", "notas/informe.pdf"}},
+      {"opener:open-path",
+       {{"path", "notas/informe.pdf"}},
        "opener:open-path: argument \"path\" is not absolute"},
       {"opener:open-path", {{"path", 7}}, "opener:open-path: argument \"path\" has the wrong type"},
-      {"opener:reveal-item", {{"path", "../informe.pdf"}},
+      {"opener:reveal-item",
+       {{"path", "../informe.pdf"}},
        "opener:reveal-item: argument \"path\" is not absolute"},
   };
   for (const auto& c : cases) {
-    const auto message = nlohmann::json{{"operation", c.operation},
-                                        {"args", c.args},
-                                        {"url", "app://local/index.html"},
-                                        {"top", true}}
-                             .dump();
+    const auto message = nlohmann::json{
+        {"operation", c.operation},
+        {"args", c.args},
+        {"url", "app://local/index.html"},
+        {"top", true}}.dump();
     const auto reply = granted.dispatch(message, "main", "main");
     ASSERT_FALSE(reply.has_value()) << message;
     EXPECT_EQ(reply.error(), c.granted_error) << message;

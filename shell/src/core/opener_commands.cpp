@@ -34,8 +34,8 @@ bridge::Reply open_url(const json& args, const bridge::Caller& /*caller*/) {
 }
 
 bridge::Reply open_path(const json& args, const bridge::Caller& /*caller*/) {
-  return as_reply(platform::open_with_default_handler(
-      file_uri(absolute_path_arg(args).generic_string())));
+  return as_reply(
+      platform::open_with_default_handler(file_uri(absolute_path_arg(args).generic_string())));
 }
 
 bridge::Reply reveal_item(const json& args, const bridge::Caller& /*caller*/) {
