@@ -1,6 +1,5 @@
 # The baked-in frontend: every file of splash/ becomes one Brotli stream in the asset table
-# (generated/app_assets.{hpp,cpp}, target app_assets). On Linux the window artwork,
-# icons/32x32.png, is linked in as well, as the bytes the backend's default window icon reads.
+# (generated/app_assets.{hpp,cpp}, target app_assets), with the window artwork beside it.
 include(${CMAKE_CURRENT_LIST_DIR}/HostTool.cmake)
 vornak_host_tool(VORNAK_EMBEDDER embed-assets)
 
@@ -23,20 +22,22 @@ endfunction()
 set(VORNAK_ASSETS_OUT ${PROJECT_BINARY_DIR}/generated)
 vornak_embed_table(app_assets ${PROJECT_SOURCE_DIR}/splash ${VORNAK_ASSETS_OUT})
 
-# An object library, so that its symbols always reach the executable: the Linux backend
-# looks the window artwork up by a weak reference, which would not pull it from an archive.
-add_library(app_assets OBJECT ${VORNAK_ASSETS_OUT}/app_assets.cpp)
+# The window artwork: the PNG the Linux backend decodes into every window's default icon, as
+# `window_artwork::bytes()`. Windows takes that icon from the executable's own icon group, so
+# its build links in no artwork (an empty span).
+if(WIN32)
+  set(VORNAK_WINDOW_ARTWORK "")
+else()
+  set(VORNAK_WINDOW_ARTWORK ${PROJECT_SOURCE_DIR}/icons/32x32.png)
+endif()
+add_custom_command(
+  OUTPUT ${VORNAK_ASSETS_OUT}/window_artwork.hpp ${VORNAK_ASSETS_OUT}/window_artwork.cpp
+  COMMAND ${VORNAK_EMBEDDER} bytes window_artwork ${VORNAK_ASSETS_OUT} ${VORNAK_WINDOW_ARTWORK}
+  DEPENDS ${VORNAK_EMBEDDER_DEP} ${VORNAK_WINDOW_ARTWORK}
+  COMMENT "Embedding the window artwork"
+  VERBATIM)
+
+add_library(app_assets STATIC ${VORNAK_ASSETS_OUT}/app_assets.cpp
+                              ${VORNAK_ASSETS_OUT}/window_artwork.cpp)
 target_include_directories(app_assets PUBLIC ${PROJECT_BINARY_DIR}
                                              ${PROJECT_SOURCE_DIR}/shell/include)
-
-if(NOT WIN32)
-  set(VORNAK_WINDOW_ICON ${PROJECT_SOURCE_DIR}/icons/32x32.png)
-  add_custom_command(
-    OUTPUT ${VORNAK_ASSETS_OUT}/window_icon.cpp
-    COMMAND ${VORNAK_EMBEDDER} bytes ${VORNAK_WINDOW_ICON} shell_window_icon_png
-            ${VORNAK_ASSETS_OUT}/window_icon.cpp
-    DEPENDS ${VORNAK_EMBEDDER_DEP} ${VORNAK_WINDOW_ICON}
-    COMMENT "Embedding the window icon"
-    VERBATIM)
-  target_sources(app_assets PRIVATE ${VORNAK_ASSETS_OUT}/window_icon.cpp)
-endif()

@@ -56,11 +56,12 @@ shell::PackageInfo make_package_info() {
 
 }  // namespace
 
-shell::Context build_application_context(shell::AssetTable assets) {
+shell::Context build_application_context(shell::AssetTable assets,
+                                         std::span<const std::uint8_t> window_artwork) {
   shell::Context context;
   context.config = make_config();
   context.assets = shell::make_embedded_assets(assets);
-  context.default_window_icon = shell::default_window_icon();
+  context.default_window_icon = shell::default_window_icon(window_artwork);
   context.app_icon = std::nullopt;
   context.package_info = make_package_info();
   context.authority = shell::PermissionAuthority(generated::app_permissions());

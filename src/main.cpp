@@ -3,6 +3,7 @@
 
 #include "app_context.hpp"
 #include "generated/app_assets.hpp"
+#include "generated/window_artwork.hpp"
 #include "main_window.hpp"
 #include "shell/builder.hpp"
 #include "shell/opener.hpp"
@@ -15,8 +16,9 @@ int main() {
         .setup(&vornak::create_main_window)
         .on_run_event([](shell::App&, shell::RunEvent&) {});
 
-    auto context = vornak::build_context_on_thread(
-        [] { return vornak::build_application_context(app_assets::table()); });
+    auto context = vornak::build_context_on_thread([] {
+      return vornak::build_application_context(app_assets::table(), window_artwork::bytes());
+    });
     vornak::run_application(std::move(builder), std::move(context));
   });
 }

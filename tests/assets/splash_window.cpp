@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "generated/app_assets.hpp"
+#include "generated/window_artwork.hpp"
 #include "shell/builder.hpp"
 #include "shell/icon.hpp"
 #include "shell/window.hpp"
@@ -30,13 +31,13 @@ int main(int argc, char** argv) {
   context.config.product_name = "Splash Test";
   context.config.identifier = "test.shell.splash";
   context.assets = shell::make_embedded_assets(app_assets::table());
-  context.default_window_icon = shell::default_window_icon();
+  context.default_window_icon = shell::default_window_icon(window_artwork::bytes());
 
   shell::Builder builder;
   builder.setup([&content](shell::App& app) -> shell::Result<void> {
-    shell::WindowBuilder builder(app, "splash", std::move(content));
-    builder.title("Splash Test").inner_size(800, 600);
-    auto window = std::move(builder).build();
+    shell::WindowBuilder window_builder(app, "splash", std::move(content));
+    window_builder.title("Splash Test").inner_size(800, 600);
+    auto window = std::move(window_builder).build();
     if (!window) return std::unexpected(window.error());
     return {};
   });

@@ -10,6 +10,7 @@ from harness.app import Home, RunningApp
 from harness.display import Display
 from harness.namespace import StandInNetwork
 from harness.server import StandInServer, html
+from harness.session_bus import SessionBus
 
 DASHBOARD = ("vornak.es", "/dashboard/")
 START_URL = "https://vornak.es/dashboard/"
@@ -58,6 +59,15 @@ def display():
 @pytest.fixture
 def home(tmp_path):
     return Home(tmp_path / "home")
+
+
+@pytest.fixture
+def accessible_bus(tmp_path):
+    """A session bus with the accessibility bus: what the window shows (its labels and
+    buttons) is read the way a screen reader reads it. Give the application its `env()`."""
+    bus = SessionBus(tmp_path / "bus", accessibility=True)
+    yield bus
+    bus.close()
 
 
 @pytest.fixture

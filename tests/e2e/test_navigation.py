@@ -89,6 +89,34 @@ def test_other_schemes_are_dropped(dashboard, service, home, element):
     assert_window_stayed(service, clicked)
 
 
+def no_tel_handler(home):
+    """The desktop knows no program for tel: addresses."""
+    mimeapps = home.path / ".config" / "mimeapps.list"
+    mimeapps.write_text("".join(line + "\n" for line in mimeapps.read_text().splitlines()
+                                if not line.startswith("x-scheme-handler/tel=")))
+    desktop = home.path / ".local" / "share" / "applications" / "recorder.desktop"
+    desktop.write_text(desktop.read_text().replace("x-scheme-handler/tel;", ""))
+
+
+# A handler whose program cannot start is no failure the application can see here: GIO starts
+# every handler through a launcher of its own, which does start. (The Windows opener's tests
+# cover a handler that cannot start.)
+def test_a_handler_that_fails_is_dropped_and_the_window_stays(dashboard, service, home):
+    no_tel_handler(home)
+    service.route("refused.example", "/after", html("<p>refused</p>"))
+    app = dashboard(link(0, "tel:+34900000000") + link(1, "https://refused.example/after"))
+    clicked = time.monotonic()
+    app.click(*center_of(0))
+    time.sleep(QUIET)
+    assert app.process.poll() is None
+    assert home.recorder.entries() == []
+    assert_window_stayed(service, clicked)
+    assert "+34900000000" not in app.stderr()  # dropped without a word
+    # The next refused address still reaches the handler.
+    app.click(*center_of(1))
+    home.recorder.wait_for("https://refused.example/after")
+
+
 ALLOWED = [
     pytest.param(link(0, "https://app.vornak.es/next"), "https://app.vornak.es/next", id="subdomain"),
     pytest.param(link(0, "https://deep.app.vornak.es/next"), "https://deep.app.vornak.es/next",

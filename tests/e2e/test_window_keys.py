@@ -9,7 +9,6 @@ import pytest
 from conftest import START_URL
 from harness import desktop
 from harness.server import html, link
-from harness.session_bus import SessionBus
 
 SECOND = "https://vornak.es/dashboard/second"
 
@@ -197,15 +196,6 @@ def wait_for_label(bus, app, text, timeout=30.0):
             return
         time.sleep(0.5)
     raise AssertionError(f"no label {text!r}; the window shows {labels}")
-
-
-@pytest.fixture
-def accessible_bus(tmp_path):
-    """A session bus with the accessibility bus: the find bar's count is read the way a screen
-    reader reads it."""
-    bus = SessionBus(tmp_path / "bus", accessibility=True)
-    yield bus
-    bus.close()
 
 
 def test_find_bar_counts_and_walks_the_matches_and_closes(dashboard, service, accessible_bus):

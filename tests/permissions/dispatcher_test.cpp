@@ -1,5 +1,5 @@
 // The bridge's dispatcher: nothing runs before the check, refusals carry the exact text,
-// modules without a service and malformed messages fail cleanly.
+// modules the shell does not have and malformed messages fail cleanly.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -76,11 +76,11 @@ TEST_F(DispatcherTest, AnswersOrRefusesAndRunsNothingRefused) {
   EXPECT_EQ(runs_["open-url"], 0);
 }
 
-TEST_F(DispatcherTest, GrantedOperationOfAModuleWithoutServiceIsNotFound) {
+TEST_F(DispatcherTest, GrantedOperationOfAModuleTheShellLacksIsNotFound) {
   const auto reply = dispatcher_.dispatch(message("tray:create", "app://local/"), "main", "main");
   ASSERT_FALSE(reply.has_value());
   EXPECT_EQ(reply.error(), "service not found: tray");
-  // Refused before the missing service matters.
+  // Refused before the missing module matters.
   const auto remote =
       dispatcher_.dispatch(message("tray:create", "https://x.example/"), "main", "main");
   ASSERT_FALSE(remote.has_value());

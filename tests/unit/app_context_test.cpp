@@ -12,7 +12,7 @@ namespace {
 class ContextValues : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    context_.emplace(vornak::build_application_context(shell::AssetTable{}));
+    context_.emplace(vornak::build_application_context(shell::AssetTable{}, {}));
   }
   static void TearDownTestSuite() { context_.reset(); }
   static const shell::Context& context() { return *context_; }

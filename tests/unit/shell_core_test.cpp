@@ -8,10 +8,15 @@
 #include <utility>
 #include <vector>
 
+#include "bridge/dispatcher.hpp"
+#include "core/handover_text.hpp"
 #include "core/icon_size.hpp"
 #include "core/navigation.hpp"
+#include "core/opener_commands.hpp"
 #include "shell/builder.hpp"
+#include "shell/local_origin.hpp"
 #include "shell/opener.hpp"
+#include "shell/permissions.hpp"
 
 namespace {
 
@@ -84,6 +89,88 @@ TEST(Opener, HandsOverOnlyWebMailAndPhoneAddresses) {
       EXPECT_FALSE(shell::opener::open_url(*parsed)) << text;
     }
   }
+}
+
+TEST(LocalOrigin, AssetPathsBecomeAddressesTheAuthorityTakesAsLocal) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/index.html", "app://local/index.html"},
+      {"index.html", "app://local/index.html"},
+      {"", "app://local/"},
+      {"/", "app://local/"},
+      {"/sub/page.htm?q=1#x", "app://local/sub/page.htm?q=1#x"},
+  };
+  for (const auto& [path, address] : cases) {
+    EXPECT_EQ(shell::local_address(path), address) << path;
+    const auto parsed = url::parse(shell::local_address(path));
+    ASSERT_TRUE(parsed) << path;
+    EXPECT_TRUE(shell::is_local_origin(*parsed)) << path;
+  }
+}
+
+// The opener's page commands behind a dispatcher, as a backend holds them. Only requests that
+// fail before anything is handed to the desktop are sent, so no program starts.
+TEST(OpenerPageCommands, RunBehindTheDispatcherOnlyWhereTheTableGrantsThem) {
+  static constexpr std::string_view kAnyWindow[] = {"*"};
+  static constexpr shell::Grant kLocal[] = {
+      {shell::OriginKind::Local, {}, kAnyWindow, {}, std::nullopt}};
+  static constexpr shell::OperationGrants kAllowed[] = {
+      {"opener:open-url", kLocal}, {"opener:open-path", kLocal}, {"opener:reveal-item", kLocal}};
+  const shell::PermissionAuthority granting(shell::PermissionTable{kAllowed, {}, {}, {}, false});
+  const shell::PermissionAuthority refusing(shell::PermissionTable{});
+  shell::bridge::Dispatcher granted(granting), refused(refusing);
+  for (const auto& command : shell::core::opener_page_commands()) {
+    granted.add("opener", command.operation, command.handler);
+    refused.add("opener", command.operation, command.handler);
+  }
+
+  struct Case {
+    const char* operation;
+    nlohmann::json args;
+    std::string granted_error;
+  };
+  const Case cases[] = {
+      {"opener:open-url",
+       {{"url", "file:///etc/passwd"}},
+       "the opener hands only http, https, mailto and tel addresses to the system"},
+      {"opener:open-url",
+       {{"url", "ms-msdt:/id"}},
+       "the opener hands only http, https, mailto and tel addresses to the system"},
+      {"opener:open-url",
+       {{"url", "no address"}},
+       "opener:open-url: argument \"url\" is not a URL"},
+      {"opener:open-url", nlohmann::json::object(), "opener:open-url: missing argument \"url\""},
+      {"opener:open-path",
+       {{"path", "notas/informe.pdf"}},
+       "opener:open-path: argument \"path\" is not absolute"},
+      {"opener:open-path", {{"path", 7}}, "opener:open-path: argument \"path\" has the wrong type"},
+      {"opener:reveal-item",
+       {{"path", "../informe.pdf"}},
+       "opener:reveal-item: argument \"path\" is not absolute"},
+  };
+  for (const auto& c : cases) {
+    const auto message = nlohmann::json{
+        {"operation", c.operation},
+        {"args", c.args},
+        {"url", "app://local/index.html"},
+        {"top", true}}.dump();
+    const auto reply = granted.dispatch(message, "main", "main");
+    ASSERT_FALSE(reply.has_value()) << message;
+    EXPECT_EQ(reply.error(), c.granted_error) << message;
+    const auto refusal = refused.dispatch(message, "main", "main");
+    ASSERT_FALSE(refusal.has_value()) << message;
+    EXPECT_EQ(refusal.error(), std::string("Command ") + c.operation + " not allowed by ACL");
+  }
+}
+
+TEST(FileUri, KeepsEveryByteOfTheNameInThePath) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/home/ana/Descargas/factura.pdf", "file:///home/ana/Descargas/factura.pdf"},
+      {"/home/ana/a b#c?d%41.pdf", "file:///home/ana/a%20b%23c%3Fd%2541.pdf"},
+      {"/home/ana/ni\xc3\xb1o", "file:///home/ana/ni%C3%B1o"},
+      {"C:/Users/ana/x.pdf", "file:///C:/Users/ana/x.pdf"},
+      {"/", "file:///"},
+  };
+  for (const auto& [path, uri] : cases) EXPECT_EQ(shell::core::file_uri(path), uri) << path;
 }
 
 TEST(IconSize, TheSystemsSizeOr32) {

@@ -29,7 +29,7 @@ TEST(ContextThread, RunsTheBuildOnANamedThreadWithAnEightMebibyteStack) {
     pthread_getattr_np(pthread_self(), &attributes);
     pthread_attr_getstacksize(&attributes, &stack_size);
     pthread_attr_destroy(&attributes);
-    return vornak::build_application_context(shell::AssetTable{});
+    return vornak::build_application_context(shell::AssetTable{}, {});
   });
   EXPECT_TRUE(on_other_thread);
   EXPECT_STREQ(name, "gen-app-context");
@@ -69,7 +69,7 @@ TEST_F(StartupDeathTest, AShellThatCannotBuildTheApplicationEndsWith101) {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         vornak::run_application(shell::Builder{},
-                                vornak::build_application_context(shell::AssetTable{}));
+                                vornak::build_application_context(shell::AssetTable{}, {}));
       },
       ExitedWithCode(101), "error al arrancar Vornak Pro Desktop: .+");
 }

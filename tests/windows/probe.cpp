@@ -31,7 +31,7 @@ namespace platform = shell::platform;
 namespace win32 = shell::platform::win32;
 
 int probe_icon(const char* path) {
-  const auto icon = platform::default_window_icon();
+  const auto icon = platform::default_window_icon({});
   if (!icon) {
     std::puts("absent");
     return 3;
@@ -75,7 +75,7 @@ int probe_window() {
     std::printf("failed: %s\n", backend.error().message().c_str());
     return 1;
   }
-  const auto icon = platform::default_window_icon();
+  const auto icon = platform::default_window_icon({});
   platform::LoopCallbacks callbacks;
   callbacks.on_ready = [&] {
     platform::WindowSpec spec;

@@ -46,3 +46,23 @@ def test_a_crafted_mailto_reaches_the_handler_as_one_argument(wine, mail_program
     report, starts = started_with(wine, mail_program, address)
     assert report == "opened"
     assert starts == [[argument]]
+
+
+TEL_KEY = r"HKCR\tel"
+
+
+@pytest.mark.parametrize("program", [None, "missing.exe"], ids=["no-handler", "cannot-start"])
+def test_a_handler_that_fails_is_reported_without_a_system_dialog(wine, tmp_path, program):
+    """The opener reports the failure to its caller (which drops it) and returns at once: no
+    message box of the system's waits for the user on the window's thread."""
+    wine.run("reg", "delete", TEL_KEY, "/f", check=False)
+    if program is not None:
+        missing = "Z:" + str(tmp_path / program).replace("/", "\\")
+        wine.set_registry(TEL_KEY + r"\shell\open\command", "", "REG_SZ", f'"{missing}" "%1"')
+    try:
+        result = wine.run(env_path("VORNAK_PROBE"), "open", "tel:+34900000000", check=False,
+                          timeout=60)
+    finally:
+        wine.run("reg", "delete", TEL_KEY, "/f", check=False)
+    assert result.returncode == 1
+    assert result.stdout.strip() not in ("", "opened")

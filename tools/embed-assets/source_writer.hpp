@@ -10,7 +10,7 @@
 
 namespace embed {
 
-// `static constexpr std::uint8_t name[] = {...};` (or the `extern "C"` form), 16 bytes a line.
+// `<declaration>[N] = {...};`, 16 bytes a line.
 std::string byte_array(std::string_view declaration, std::span<const std::uint8_t> bytes);
 
 // A C++ string literal for arbitrary bytes: printable ASCII as is, everything else octal.

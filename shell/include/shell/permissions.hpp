@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/local_origin.hpp"
+
 namespace url {
 class Url;
 }
@@ -63,10 +65,6 @@ struct PermissionTable {
   std::span<const ModuleScope> global_scopes;  // per module
   bool has_app_manifest = false;  // whether the application defines permissions of its own
 };
-
-// The local origin that the shell's backends serve the application's assets from.
-inline constexpr std::string_view kLocalOriginScheme = "app";
-inline constexpr std::string_view kLocalOriginHost = "local";
 
 // Whether the URL belongs to the application's local origin.
 [[nodiscard]] bool is_local_origin(const url::Url& page);

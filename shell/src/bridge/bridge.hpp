@@ -1,4 +1,4 @@
-// The page bridge of one application: its services, and the one entry through which every
+// The page bridge of one application: its command modules, and the one entry through which every
 // page request passes on its way to them.
 #pragma once
 
@@ -7,7 +7,7 @@
 
 #include "bridge/dispatcher.hpp"
 #include "bridge/host.hpp"
-#include "bridge/services/services.hpp"
+#include "bridge/modules/modules.hpp"
 #include "shell/context.hpp"
 
 namespace shell::bridge {
@@ -24,11 +24,14 @@ class Bridge {
   [[nodiscard]] Reply handle(std::string_view message, std::string_view window_label,
                              std::string_view webview_label) noexcept;
 
+  // Adds the handler of a command outside the built-in modules (a builder's service's).
+  void add_command(std::string_view module, std::string_view operation, Handler handler);
+
   // Drops what the web view held (listeners, images, menus) when it goes away.
   void forget_webview(std::string_view webview_label);
 
  private:
-  ServiceState state_;
+  ModuleState state_;
   Dispatcher dispatcher_;
 };
 

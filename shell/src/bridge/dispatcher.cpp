@@ -9,11 +9,11 @@
 namespace shell::bridge {
 
 void Dispatcher::add(std::string_view module, std::string_view operation, Handler handler) {
-  auto& service = services_[std::string(module)];
-  service.insert_or_assign(std::string(operation), std::move(handler));
+  auto& handlers = modules_[std::string(module)];
+  handlers.insert_or_assign(std::string(operation), std::move(handler));
 }
 
-std::string service_not_found(std::string_view module) {
+std::string module_not_found(std::string_view module) {
   return "service not found: " + std::string(module);
 }
 
@@ -36,10 +36,10 @@ Reply Dispatcher::dispatch(std::string_view text, std::string_view window_label,
     // The authority knows only catalogue operations, so `op` has the form module:operation.
     const auto colon = op.find(':');
     const auto module = std::string_view(op).substr(0, colon);
-    const auto service = services_.find(module);
-    if (service == services_.end()) return std::unexpected(service_not_found(module));
-    const auto handler = service->second.find(std::string_view(op).substr(colon + 1));
-    if (handler == service->second.end()) {
+    const auto handlers = modules_.find(module);
+    if (handlers == modules_.end()) return std::unexpected(module_not_found(module));
+    const auto handler = handlers->second.find(std::string_view(op).substr(colon + 1));
+    if (handler == handlers->second.end()) {
       return std::unexpected("operation " + op + " is not supported by this shell");
     }
     try {

@@ -1,4 +1,4 @@
-// Routes checked page requests to the handlers of the shell's page services.
+// Routes checked page requests to the handlers of the shell's command modules.
 #pragma once
 
 #include <expected>
@@ -29,7 +29,7 @@ class Dispatcher {
  public:
   explicit Dispatcher(const PermissionAuthority& authority) : authority_(authority) {}
 
-  // Registers `handler` for "<module>:<operation>"; the module's service exists from then on.
+  // Registers `handler` for "<module>:<operation>"; the module exists from then on.
   void add(std::string_view module, std::string_view operation, Handler handler);
 
   // Parses a relay message, checks it against the authority and runs its handler. Nothing
@@ -40,10 +40,10 @@ class Dispatcher {
 
  private:
   const PermissionAuthority& authority_;
-  std::map<std::string, std::map<std::string, Handler, std::less<>>, std::less<>> services_;
+  std::map<std::string, std::map<std::string, Handler, std::less<>>, std::less<>> modules_;
 };
 
-// The error of a request whose module has no service in this shell.
-[[nodiscard]] std::string service_not_found(std::string_view module);
+// The error of a request whose module this shell does not have ("service not found: <module>").
+[[nodiscard]] std::string module_not_found(std::string_view module);
 
 }  // namespace shell::bridge

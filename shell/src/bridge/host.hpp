@@ -1,4 +1,4 @@
-// What the page services need from a platform backend: reads of its windows, web views and
+// What the command modules need from a platform backend: reads of its windows, web views and
 // monitors, the maximise toggle, base folders, native menus and event delivery. A backend
 // implements it in its own folder; everything here runs on the main thread.
 #pragma once

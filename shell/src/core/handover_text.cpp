@@ -62,10 +62,17 @@ std::string composing_mailto(const url::Url& url) {
   }
 }
 
+void append_escaped(std::string& out, char c) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const auto byte = static_cast<unsigned char>(c);
+  out += '%';
+  out += kHex[byte >> 4];
+  out += kHex[byte & 0x0F];
+}
+
 }  // namespace
 
 std::string encode_outside_rfc3986(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -74,12 +81,23 @@ std::string encode_outside_rfc3986(std::string_view text) {
         c == '%' && i + 2 < text.size() && is_hex_digit(text[i + 1]) && is_hex_digit(text[i + 2]);
     if (is_rfc3986_character(c) || escape_start) {
       out += c;
-      continue;
+    } else {
+      append_escaped(out, c);
     }
-    const auto byte = static_cast<unsigned char>(c);
-    out += '%';
-    out += kHex[byte >> 4];
-    out += kHex[byte & 0x0F];
+  }
+  return out;
+}
+
+std::string file_uri(std::string_view absolute_path) {
+  std::string out = absolute_path.starts_with('/') ? "file://" : "file:///";
+  for (const char c : absolute_path) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       std::string_view("-._~/:").find(c) != std::string_view::npos;
+    if (plain) {
+      out += c;
+    } else {
+      append_escaped(out, c);
+    }
   }
   return out;
 }

@@ -13,6 +13,11 @@ namespace shell::core {
 // percent-encoded: spaces, quotes, <>\^`{|}, controls and non-ASCII bytes among them.
 [[nodiscard]] std::string encode_outside_rfc3986(std::string_view text);
 
+// The file: address of an absolute path in generic form ("/home/ana/a b.pdf", "C:/Users/x"):
+// every byte but letters, digits, "-._~", '/' and ':' percent-encoded, so that '%', '#' and
+// '?' in a name stay part of the path.
+[[nodiscard]] std::string file_uri(std::string_view absolute_path);
+
 // The URL's serialization for handing over. A mailto: address keeps only the fields that
 // compose a message (to, cc, bcc, subject, body, in-reply-to) and no fragment; then
 // encode_outside_rfc3986.

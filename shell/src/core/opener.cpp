@@ -6,6 +6,7 @@
 
 #include "core/handover_text.hpp"
 #include "core/link_click_script.hpp"
+#include "core/opener_commands.hpp"
 #include "platform/platform.hpp"
 #include "shell/app.hpp"
 
@@ -20,6 +21,9 @@ class OpenerService final : public Service {
   explicit OpenerService(bool link_clicks) : link_clicks_(link_clicks) {}
   [[nodiscard]] std::string_view name() const override { return kServiceName; }
   Result<void> initialize(App& app) override {
+    for (auto& command : core::opener_page_commands()) {
+      app.backend().add_page_command(kServiceName, command.operation, std::move(command.handler));
+    }
     if (link_clicks_) app.add_page_script(core::link_click_script());
     return {};
   }

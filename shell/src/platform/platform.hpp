@@ -4,13 +4,17 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "bridge/dispatcher.hpp"
 #include "shell/context.hpp"
 #include "shell/error.hpp"
 #include "shell/image.hpp"
@@ -26,9 +30,9 @@ Result<void> run_on_thread(const char* name, std::size_t stack_reserve, std::fun
 // Hands `text` to the desktop's default handler for it.
 Result<void> open_with_default_handler(const std::string& text);
 
-// The default window icon: from the executable's icon group on Windows, from the baked-in
-// artwork on Linux. nullopt when it cannot be made.
-std::optional<Image> default_window_icon();
+// The default window icon: from the executable's icon group on Windows, decoded from the
+// program's PNG artwork on Linux. nullopt when it cannot be made.
+std::optional<Image> default_window_icon(std::span<const std::uint8_t> png_artwork);
 
 // Everything a backend needs to build one window with its web view.
 struct WindowSpec {
@@ -61,6 +65,10 @@ class Backend {
   virtual int run(LoopCallbacks callbacks) = 0;
   virtual Result<void> create_window(WindowSpec spec) = 0;
   virtual void exit(int code) = 0;
+  // Adds a page command of a builder's service to the dispatcher of the backend's page bridge,
+  // beside the built-in command modules; the permission table decides who may call it.
+  virtual void add_page_command(std::string_view module, std::string_view operation,
+                                bridge::Handler handler) = 0;
 };
 
 // Fails when the platform cannot give the application an event loop (no display, no web

@@ -114,12 +114,15 @@ class RunningApp:
     def resize(self, width, height):
         _run(["xdotool", "windowsize", self.window(), str(width), str(height)], self.env)
 
+    def point(self, x, y):
+        """Moves the pointer to (x, y) of the client area."""
+        _run(["xdotool", "mousemove", "--window", self.window(), str(x), str(y)], self.env)
+        time.sleep(0.1)
+
     def click(self, x, y, button=1, modifiers=()):
         """A real pointer click at (x, y) of the client area, with keys held."""
-        window = self.window()
-        _run(["xdotool", "windowactivate", "--sync", window], self.env, check=False)
-        _run(["xdotool", "mousemove", "--window", window, str(x), str(y)], self.env)
-        time.sleep(0.1)
+        _run(["xdotool", "windowactivate", "--sync", self.window()], self.env, check=False)
+        self.point(x, y)
         for key in modifiers:
             _run(["xdotool", "keydown", key], self.env)
         _run(["xdotool", "click", str(button)], self.env)

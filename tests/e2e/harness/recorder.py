@@ -1,6 +1,7 @@
 """A program registered as the desktop's default handler, through the desktop's own
 mechanism (a .desktop file and mimeapps.list in the test's XDG folders), that logs each
-address it is started with."""
+address it is started with: the addresses of some schemes, and the file:// addresses of PDF
+files and folders."""
 
 import pathlib
 import time
@@ -9,6 +10,8 @@ import time
 # hand over (so that a wrong hand-over shows up in the log instead of going nowhere).
 SCHEMES = ["http", "https", "mailto", "tel", "vornak-test", "smb", "ms-msdt", "search-ms",
            "ftp", "app"]
+# Files it opens: what the tests download, and the folder they land in.
+FILE_TYPES = ["application/pdf", "inode/directory"]
 
 
 class Recorder:
@@ -22,13 +25,14 @@ class Recorder:
         program = home / "recorder.sh"
         program.write_text("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + str(self.log) + "'\n")
         program.chmod(0o755)
-        mime_types = ";".join(f"x-scheme-handler/{s}" for s in SCHEMES) + ";"
+        types = [f"x-scheme-handler/{s}" for s in SCHEMES] + FILE_TYPES
+        mime_types = ";".join(types) + ";"
         (applications / "recorder.desktop").write_text(
             "[Desktop Entry]\nType=Application\nName=Recorder\n"
             f"Exec={program} %u\nMimeType={mime_types}\nNoDisplay=true\n")
         (config_home / "mimeapps.list").write_text(
             "[Default Applications]\n" +
-            "".join(f"x-scheme-handler/{s}=recorder.desktop\n" for s in SCHEMES))
+            "".join(f"{t}=recorder.desktop\n" for t in types))
 
     def entries(self):
         if not self.log.exists():

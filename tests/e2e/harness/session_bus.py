@@ -13,19 +13,24 @@ from .desktop import descendants
 
 SERVICE = pathlib.Path(__file__).with_name("notification_service.py")
 A11Y_SERVICE = pathlib.Path("/usr/share/dbus-1/services/org.a11y.Bus.service")
-# Prints the names of the application's labels (its pid is the argument) as a JSON list.
-LABELS_SCRIPT = """
+# Prints the labels and buttons of the application (its pid is the argument) as a JSON list
+# of [role, name, x, y, width, height], the box in the window's coordinates.
+WIDGETS_SCRIPT = """
 import json, sys
 import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi
 
+ROLES = {Atspi.Role.LABEL: "label", Atspi.Role.PUSH_BUTTON: "button"}
+
 def walk(node, found, depth=0):
     if node is None or depth > 40:
         return
     try:
-        if node.get_role() == Atspi.Role.LABEL:
-            found.append(node.get_name())
+        role = ROLES.get(node.get_role())
+        if role:
+            box = node.get_extents(Atspi.CoordType.WINDOW)
+            found.append([role, node.get_name(), box.x, box.y, box.width, box.height])
         for i in range(node.get_child_count()):
             walk(node.get_child_at_index(i), found, depth + 1)
     except Exception:
@@ -97,13 +102,19 @@ class SessionBus:
                         "--method", "test.StandIn.Notifications.Click", str(ident)],
                        env=dict(os.environ, **self.env()), check=True, capture_output=True)
 
-    def labels(self, pid):
-        """The texts of the labels that process `pid` shows, read through the accessibility
-        bus."""
-        out = subprocess.run(["/usr/bin/python3", "-c", LABELS_SCRIPT, str(pid)],
+    def widgets(self, pid):
+        """The labels and buttons that process `pid` shows, read through the accessibility
+        bus: dicts of role ("label" or "button"), name, and x, y, width, height in the
+        window."""
+        out = subprocess.run(["/usr/bin/python3", "-c", WIDGETS_SCRIPT, str(pid)],
                              env=dict(os.environ, **self.env()), capture_output=True, text=True,
                              timeout=60)
-        return json.loads(out.stdout or "[]")
+        keys = ("role", "name", "x", "y", "width", "height")
+        return [dict(zip(keys, widget)) for widget in json.loads(out.stdout or "[]")]
+
+    def labels(self, pid):
+        """The texts of the labels that process `pid` shows."""
+        return [w["name"] for w in self.widgets(pid) if w["role"] == "label"]
 
     def close(self):
         processes.stop(self._service)

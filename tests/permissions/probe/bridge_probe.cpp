@@ -49,6 +49,6 @@ int main(int argc, char** argv) {
     return {};
   });
   auto error =
-      std::move(builder).run(vornak::build_application_context(bridge_probe_pages::table()));
+      std::move(builder).run(vornak::build_application_context(bridge_probe_pages::table(), {}));
   shell::fatal("could not start: " + error.message());
 }

@@ -117,6 +117,11 @@ void GtkBackend::exit(int code) {
   g_application_quit(G_APPLICATION(application_.get()));
 }
 
+void GtkBackend::add_page_command(std::string_view module, std::string_view operation,
+                                  bridge::Handler handler) {
+  page_bridge_->bridge().add_command(module, operation, std::move(handler));
+}
+
 TopLevelWindow* GtkBackend::find_window(std::string_view label) const {
   auto found = windows_.find(label);
   return found == windows_.end() ? nullptr : found->second.get();

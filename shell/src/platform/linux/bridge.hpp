@@ -29,6 +29,8 @@ class PageBridge {
   PageBridge(const PageBridge&) = delete;
   PageBridge& operator=(const PageBridge&) = delete;
 
+  [[nodiscard]] bridge::Bridge& bridge() noexcept { return bridge_; }
+
   // Installs the scripts and the message handler in the content manager of the window's web
   // view; call it before the view is created.
   void attach(TopLevelWindow& window, WebKitUserContentManager* manager);

@@ -1,4 +1,4 @@
-// The page services' view of the Linux backend: window and web-view reads, monitors, base
+// The command modules' view of the Linux backend: window and web-view reads, monitors, base
 // folders, event delivery, and native menus (bridge_menus.cpp).
 #pragma once
 

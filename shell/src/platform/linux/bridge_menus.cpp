@@ -1,4 +1,4 @@
-// Native menus for the page services: a shell menu tree becomes a GMenuModel whose items
+// Native menus for the command modules: a shell menu tree becomes a GMenuModel whose items
 // activate actions on the GtkApplication, shown as a popover, the application's menu bar or
 // a menu bar of one window. A shown menu is a snapshot: changing an item afterwards takes
 // effect when the menu is shown or set again.

@@ -12,28 +12,58 @@ namespace {
 
 constexpr const char* kNoticesKey = "shell-download-notices";
 constexpr int kMaxNotices = 4;  // older ones make room for new ones
+// A notice goes by itself once the user has had it in front of them this long: seconds in
+// which its window was the active one and the pointer was not over it.
+constexpr unsigned kNoticeSeconds = 10;
+constexpr const char* kSeenKey = "shell-notice-seen";
+constexpr const char* kPointerKey = "shell-notice-pointer";
 
 std::string file_uri(const std::filesystem::path& path) {
   GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
   return uri ? uri.get() : std::string();
 }
 
-// Hands the button's address (the file, or its folder) to its default application.
-void on_show_uri(GtkButton* button, gpointer /*unused*/) noexcept {
+void remove_notice(GtkWidget* notice) {
+  if (GtkWidget* column = gtk_widget_get_parent(notice)) gtk_box_remove(GTK_BOX(column), notice);
+}
+
+// Hands the button's address (the file, or its folder) to its default application; the
+// notice has done its job.
+void on_show_uri(GtkButton* button, gpointer notice) noexcept {
   const auto* uri = static_cast<const char*>(g_object_get_data(G_OBJECT(button), "uri"));
   auto* window = GTK_WINDOW(gtk_widget_get_root(GTK_WIDGET(button)));
   if (uri != nullptr && window != nullptr) gtk_show_uri(window, uri, GDK_CURRENT_TIME);
+  remove_notice(GTK_WIDGET(notice));
 }
 
 void on_close(GtkButton* /*button*/, gpointer notice) noexcept {
-  GtkWidget* widget = GTK_WIDGET(notice);
-  if (GtkWidget* column = gtk_widget_get_parent(widget)) gtk_box_remove(GTK_BOX(column), widget);
+  remove_notice(GTK_WIDGET(notice));
 }
 
-GtkWidget* uri_button(const char* label, const std::string& uri) {
+// Once a second: counts the seconds the user could see the notice, and removes it after
+// kNoticeSeconds of them. Holds a reference on the notice, which may be closed meanwhile.
+gboolean on_tick(gpointer data) noexcept {
+  GtkWidget* notice = GTK_WIDGET(data);
+  if (gtk_widget_get_parent(notice) == nullptr) return G_SOURCE_REMOVE;
+  auto* window = GTK_WINDOW(gtk_widget_get_root(notice));
+  auto* pointer = GTK_EVENT_CONTROLLER_MOTION(g_object_get_data(G_OBJECT(notice), kPointerKey));
+  if (window == nullptr || !gtk_window_is_active(window) ||
+      gtk_event_controller_motion_contains_pointer(pointer)) {
+    return G_SOURCE_CONTINUE;
+  }
+  const unsigned seen = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(notice), kSeenKey)) + 1;
+  if (seen < kNoticeSeconds) {
+    g_object_set_data(G_OBJECT(notice), kSeenKey, GUINT_TO_POINTER(seen));
+    return G_SOURCE_CONTINUE;
+  }
+  remove_notice(notice);
+  return G_SOURCE_REMOVE;
+}
+
+GtkWidget* uri_button(const char* label, const std::string& uri, GtkWidget* notice) {
   GtkWidget* button = gtk_button_new_with_label(label);
   g_object_set_data_full(G_OBJECT(button), "uri", g_strdup(uri.c_str()), &g_free);
-  g_signal_connect(button, "clicked", G_CALLBACK(&on_show_uri), nullptr);
+  g_signal_connect(button, "clicked", G_CALLBACK(&on_show_uri), notice);
   return button;
 }
 
@@ -65,13 +95,21 @@ void announce_download(WebKitWebView* view, const std::filesystem::path& saved) 
   gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_MIDDLE);
   gtk_label_set_max_width_chars(GTK_LABEL(label), 48);
   gtk_box_append(GTK_BOX(notice), label);
-  gtk_box_append(GTK_BOX(notice), uri_button("Abrir", file_uri(saved)));
+  gtk_box_append(GTK_BOX(notice), uri_button("Abrir", file_uri(saved), notice));
   gtk_box_append(GTK_BOX(notice),
-                 uri_button("Mostrar en la carpeta", file_uri(saved.parent_path())));
+                 uri_button("Mostrar en la carpeta", file_uri(saved.parent_path()), notice));
   GtkWidget* close = gtk_button_new_from_icon_name("window-close-symbolic");
   gtk_widget_set_tooltip_text(close, "Cerrar");
+  gtk_accessible_update_property(GTK_ACCESSIBLE(close), GTK_ACCESSIBLE_PROPERTY_LABEL, "Cerrar",
+                                 -1);
   g_signal_connect(close, "clicked", G_CALLBACK(&on_close), notice);
   gtk_box_append(GTK_BOX(notice), close);
+
+  GtkEventController* pointer = gtk_event_controller_motion_new();
+  gtk_widget_add_controller(notice, pointer);  // the notice owns it
+  g_object_set_data(G_OBJECT(notice), kPointerKey, pointer);
+  g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, 1, &on_tick, g_object_ref(notice),
+                             &g_object_unref);
 
   gtk_box_append(GTK_BOX(column), notice);
   int count = 0;

@@ -26,7 +26,8 @@ assets::Response answer(const Assets* assets, const char* address) {
   const std::unique_ptr<GUri, GUriUnref> uri(g_uri_parse(address, G_URI_FLAGS_ENCODED, nullptr));
   if (!uri || assets == nullptr) return assets::not_found();
   const char* host = g_uri_get_host(uri.get());
-  if (host == nullptr || g_ascii_strcasecmp(host, kLocalHost) != 0) return assets::not_found();
+  if (host == nullptr || g_ascii_strcasecmp(host, kLocalOriginHost) != 0)
+    return assets::not_found();
   return assets::serve(*assets, g_uri_get_path(uri.get()));
 }
 
@@ -64,11 +65,11 @@ void on_request(WebKitURISchemeRequest* request, gpointer user_data) noexcept {
 }  // namespace
 
 void register_local_scheme(WebKitWebContext* context, const Assets* assets) {
-  webkit_web_context_register_uri_scheme(context, kLocalScheme, &on_request,
+  webkit_web_context_register_uri_scheme(context, kLocalOriginScheme, &on_request,
                                          const_cast<Assets*>(assets), nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-  webkit_security_manager_register_uri_scheme_as_secure(security, kLocalScheme);
-  webkit_security_manager_register_uri_scheme_as_local(security, kLocalScheme);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kLocalOriginScheme);
+  webkit_security_manager_register_uri_scheme_as_local(security, kLocalOriginScheme);
 }
 
 }  // namespace shell::platform::gtk

@@ -67,8 +67,10 @@ gboolean on_load_failed_with_tls_errors(WebKitWebView* /*view*/, const char* uri
 }
 
 // An about: page (about:blank) never gets a response decision: the engine commits it before
-// the shell can ask. Once the view has shown a page, a refused one is undone by going back,
-// which brings the previous page back from the engine's page cache where it can.
+// the shell can ask. Its navigation action cannot be refused instead, since it does not tell
+// the main frame's from a frame's own about:blank, and stopping the load when it starts is
+// too late. Once the view has shown a page, a refused one is undone by going back, which
+// brings the previous page back from the engine's page cache where it can.
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) noexcept {
   if (event != WEBKIT_LOAD_COMMITTED) return;
   const char* uri = webkit_web_view_get_uri(view);

@@ -82,11 +82,7 @@ void load_content(WebKitWebView* view, const WindowContent& content) {
     webkit_web_view_load_uri(view, external->url.href().c_str());
     return;
   }
-  const auto& local = std::get<LocalPath>(content);
-  std::string address = kLocalOrigin;
-  if (local.path.empty() || local.path.front() != '/') address += '/';
-  address += local.path;
-  webkit_web_view_load_uri(view, address.c_str());
+  webkit_web_view_load_uri(view, local_address(std::get<LocalPath>(content).path).c_str());
 }
 
 }  // namespace shell::platform::gtk

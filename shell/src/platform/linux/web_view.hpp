@@ -20,9 +20,6 @@ namespace shell::platform::gtk {
 
 class TopLevelWindow;
 
-// The origin of the application's own pages.
-inline constexpr const char* kLocalOrigin = "app://local";
-
 class WebEnvironment {
  public:
   // Website data and cookies persist in $XDG_DATA_HOME/<identifier>, the cache in

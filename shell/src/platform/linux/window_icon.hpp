@@ -3,16 +3,16 @@
 
 #include <gtk/gtk.h>
 
+#include <cstdint>
 #include <optional>
+#include <span>
 
 #include "shell/image.hpp"
 
 namespace shell::platform::gtk {
 
-// The artwork decoded into RGBA, or nullopt when the program links in none (the symbols
-// shell_window_icon_png and shell_window_icon_png_size, written by the asset embedder) or it
-// does not decode.
-[[nodiscard]] std::optional<Image> baked_in_window_icon();
+// A PNG decoded into RGBA; nullopt when `png` is empty or does not decode.
+[[nodiscard]] std::optional<Image> decode_png(std::span<const std::uint8_t> png);
 
 // Shows `icon` as the window's icon. GTK 4 takes icons only from an icon theme, so on X11 the
 // image goes straight into the window's _NET_WM_ICON property once the window has its X

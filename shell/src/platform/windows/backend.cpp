@@ -95,6 +95,11 @@ void Win32Backend::exit(int code) {
   loop_->exit(code);
 }
 
+void Win32Backend::add_page_command(std::string_view module, std::string_view operation,
+                                    bridge::Handler handler) {
+  page_bridge_->bridge().add_command(module, operation, std::move(handler));
+}
+
 void Win32Backend::engine_failed(std::string_view reason) noexcept {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(reason.size()), reason.data());
   std::fflush(stderr);

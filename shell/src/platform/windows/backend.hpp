@@ -27,6 +27,8 @@ class Win32Backend final : public Backend {
   int run(LoopCallbacks callbacks) override;
   Result<void> create_window(WindowSpec spec) override;
   void exit(int code) override;
+  void add_page_command(std::string_view module, std::string_view operation,
+                        bridge::Handler handler) override;
 
   // The window with this label, or nullptr. Windows live until the user closes them.
   [[nodiscard]] TopLevelWindow* find_window(std::string_view label) const;

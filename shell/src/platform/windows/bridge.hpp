@@ -32,6 +32,8 @@ class PageBridge {
   PageBridge(const PageBridge&) = delete;
   PageBridge& operator=(const PageBridge&) = delete;
 
+  [[nodiscard]] bridge::Bridge& bridge() noexcept { return bridge_; }
+
   // The document scripts every frame gets, in order: this engine's relay, then the page API.
   [[nodiscard]] std::vector<std::wstring> scripts() const;
   // Listens to the view's messages and to those of the frames it creates.

@@ -1,4 +1,4 @@
-// Native menus for the page services: menu bars (the application's, or one window's) and
+// Native menus for the command modules: menu bars (the application's, or one window's) and
 // context menus, built from the page's menu trees. Each shown item gets a command id; the
 // window procedure reports chosen ids back here.
 #include <map>

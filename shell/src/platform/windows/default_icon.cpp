@@ -15,7 +15,7 @@ int icon_metric(int index) {
 
 }  // namespace
 
-std::optional<Image> default_window_icon() {
+std::optional<Image> default_window_icon(std::span<const std::uint8_t> /*png_artwork*/) {
   const int width = icon_metric(SM_CXICON), height = icon_metric(SM_CYICON);
   // The system picks the group's best image for the size: at 32 x 32 the 32-pixel image,
   // unscaled.

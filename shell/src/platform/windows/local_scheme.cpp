@@ -89,10 +89,6 @@ HRESULT respond(State& state, wv2::ICoreWebView2WebResourceRequestedEventArgs* a
 
 }  // namespace
 
-std::string local_origin() {
-  return std::string(kLocalOriginScheme) + "://" + std::string(kLocalOriginHost);
-}
-
 Result<void> serve_local_origin(wv2::ICoreWebView2* view,
                                 wv2::ICoreWebView2Environment* environment,
                                 TopLevelWindow& window) {

@@ -1,4 +1,4 @@
-// The application's local origin, app://local, served from the asset table.
+// The application's local origin (shell/local_origin.hpp), served from the asset table.
 //
 // The scheme is registered when the engine starts (environment_options.hpp) as secure, with an
 // authority and with no allowed origins, so the engine refuses other origins' fetches before
@@ -10,17 +10,13 @@
 // Everything else on the scheme gets 403, a path that names no asset 404.
 #pragma once
 
-#include <string>
-
 #include "../platform.hpp"
+#include "shell/local_origin.hpp"
 #include "webview2_api.hpp"
 
 namespace shell::platform::win32 {
 
 class TopLevelWindow;
-
-// "app://local": the one place the Windows backend spells the local origin.
-[[nodiscard]] std::string local_origin();
 
 Result<void> serve_local_origin(wv2::ICoreWebView2* view,
                                 wv2::ICoreWebView2Environment* environment, TopLevelWindow& window);

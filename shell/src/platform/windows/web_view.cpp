@@ -277,10 +277,7 @@ void load_content(wv2::ICoreWebView2* view, const WindowContent& content) {
   if (const auto* external = std::get_if<ExternalUrl>(&content)) {
     address = external->url.href();
   } else {
-    const auto& local = std::get<LocalPath>(content);
-    address = local_origin();
-    if (local.path.empty() || local.path.front() != '/') address += '/';
-    address += local.path;
+    address = local_address(std::get<LocalPath>(content).path);
   }
   view->Navigate(to_utf16(address).c_str());
 }

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "bridge/args.hpp"
-#include "bridge/services/services.hpp"
+#include "bridge/modules/modules.hpp"
 
 namespace shell::bridge {
 
@@ -14,7 +14,7 @@ std::string app_event(std::string_view name) {
 }
 }  // namespace
 
-void add_app_service(Dispatcher& d, ServiceState& s) {
+void add_app_module(Dispatcher& d, ModuleState& s) {
   using nlohmann::json;
   d.add("app", "get-name",
         [&s](const json&, const Caller&) -> Reply { return s.context.package_info.name; });

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "bridge/args.hpp"
-#include "bridge/services/services.hpp"
+#include "bridge/modules/modules.hpp"
 
 namespace shell::bridge {
 
@@ -25,7 +25,7 @@ constexpr Named kFolders[] = {
     {"app-cache", BaseFolder::Cache, true},
 };
 
-std::expected<fs::path, std::string> resolve_base(ServiceState& s, const std::string& name) {
+std::expected<fs::path, std::string> resolve_base(ModuleState& s, const std::string& name) {
   for (const auto& f : kFolders) {
     if (f.name != name) continue;
     auto base = s.host.base_folder(f.folder);
@@ -45,7 +45,7 @@ std::string text(const fs::path& p) {
 }
 }  // namespace
 
-void add_path_service(Dispatcher& d, ServiceState& s) {
+void add_path_module(Dispatcher& d, ModuleState& s) {
   using nlohmann::json;
   d.add("path", "resolve-base", [&s](const json& args, const Caller&) -> Reply {
     const auto base = resolve_base(s, arg<std::string>(args, "folder"));

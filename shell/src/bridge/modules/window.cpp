@@ -2,7 +2,7 @@
 #include <string>
 
 #include "bridge/args.hpp"
-#include "bridge/services/services.hpp"
+#include "bridge/modules/modules.hpp"
 
 namespace shell::bridge {
 
@@ -57,7 +57,7 @@ constexpr StateRead kReads[] = {
 };
 }  // namespace
 
-void add_window_service(Dispatcher& d, ServiceState& s) {
+void add_window_module(Dispatcher& d, ModuleState& s) {
   for (const auto& r : kReads) {
     d.add("window", r.operation, [&s, read = r.read](const json& args, const Caller& c) -> Reply {
       const auto label = target(args, c);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bridge/args.hpp"
-#include "bridge/services/services.hpp"
+#include "bridge/modules/modules.hpp"
 
 namespace shell::bridge {
 
@@ -39,13 +39,13 @@ std::string_view kind_name(MenuKind kind) {
   return "item";
 }
 
-Node node(ServiceState& s, const Caller& c, const json& args, std::string_view name = "id") {
+Node node(ModuleState& s, const Caller& c, const json& args, std::string_view name = "id") {
   auto* found = s.resources.find_as<Node>(c.webview_label, arg<std::uint32_t>(args, name));
   if (!found) throw ArgumentError("no such menu or menu item");
   return *found;
 }
 
-Node container(ServiceState& s, const Caller& c, const json& args) {
+Node container(ModuleState& s, const Caller& c, const json& args) {
   auto n = node(s, c, args);
   if (!holds_items(*n)) throw ArgumentError("the object is a menu item, not a menu");
   return n;
@@ -58,7 +58,7 @@ bool contains(const MenuNode& menu, const MenuNode* wanted) {
 
 // The items named by the "items" argument, checked so that no menu ends up inside itself and
 // no menu bar is nested as a submenu.
-std::vector<Node> items_arg(ServiceState& s, const Caller& c, const json& args,
+std::vector<Node> items_arg(ModuleState& s, const Caller& c, const json& args,
                             const MenuNode& into) {
   std::vector<Node> items;
   for (const auto id : arg<std::vector<std::uint32_t>>(args, "items")) {
@@ -113,7 +113,7 @@ Node default_menu() {
   return bar;
 }
 
-json describe(ServiceState& s, const Caller& c, const Node& n) {
+json describe(ModuleState& s, const Caller& c, const Node& n) {
   return {{"id", s.resources.id_of(c.webview_label, n)},
           {"kind", kind_name(n->kind)},
           {"itemId", n->id},
@@ -135,7 +135,7 @@ std::unexpected<std::string> failed(const Error& e) {
   return std::unexpected(e.message());
 }
 
-void add_reads_and_writes(Dispatcher& d, ServiceState& s) {
+void add_reads_and_writes(Dispatcher& d, ModuleState& s) {
   d.add("menu", "get-text",
         [&s](const json& args, const Caller& c) -> Reply { return node(s, c, args)->text; });
   d.add("menu", "set-text", [&s](const json& args, const Caller& c) -> Reply {
@@ -176,7 +176,7 @@ void add_reads_and_writes(Dispatcher& d, ServiceState& s) {
   });
 }
 
-void add_structure(Dispatcher& d, ServiceState& s) {
+void add_structure(Dispatcher& d, ModuleState& s) {
   d.add("menu", "create", [&s](const json& args, const Caller& c) -> Reply {
     auto n = make_node(args);
     if (args.contains("items")) {
@@ -236,7 +236,7 @@ void add_structure(Dispatcher& d, ServiceState& s) {
   });
 }
 
-void add_display(Dispatcher& d, ServiceState& s) {
+void add_display(Dispatcher& d, ModuleState& s) {
   d.add("menu", "popup", [&s](const json& args, const Caller& c) -> Reply {
     const auto m = container(s, c, args);
     std::optional<Point> at;
@@ -273,7 +273,7 @@ void add_display(Dispatcher& d, ServiceState& s) {
 }
 }  // namespace
 
-void add_menu_service(Dispatcher& d, ServiceState& s) {
+void add_menu_module(Dispatcher& d, ModuleState& s) {
   add_structure(d, s);
   add_reads_and_writes(d, s);
   add_display(d, s);

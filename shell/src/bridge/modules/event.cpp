@@ -1,6 +1,6 @@
 // Page events: listen, stop listening, and emit to every listener or to one web view's.
 #include "bridge/args.hpp"
-#include "bridge/services/services.hpp"
+#include "bridge/modules/modules.hpp"
 
 namespace shell::bridge {
 
@@ -12,7 +12,7 @@ void check_name(const std::string& event) {
 }
 }  // namespace
 
-void add_event_service(Dispatcher& d, ServiceState& s) {
+void add_event_module(Dispatcher& d, ModuleState& s) {
   using nlohmann::json;
   d.add("event", "listen", [&s](const json& args, const Caller& c) -> Reply {
     // Deliveries reach the page's top frame only, so listeners come from there.

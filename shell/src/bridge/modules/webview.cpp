@@ -1,13 +1,13 @@
 // Web-view reads and the developer tools.
 #include "bridge/args.hpp"
-#include "bridge/services/services.hpp"
+#include "bridge/modules/modules.hpp"
 
 namespace shell::bridge {
 
 namespace {
 using nlohmann::json;
 
-std::optional<WebviewState> find(ServiceState& s, const std::string& label) {
+std::optional<WebviewState> find(ModuleState& s, const std::string& label) {
   for (auto& w : s.host.webviews()) {
     if (w.label == label) return w;
   }
@@ -19,7 +19,7 @@ std::string target(const json& args, const Caller& c) {
 }
 }  // namespace
 
-void add_webview_service(Dispatcher& d, ServiceState& s) {
+void add_webview_module(Dispatcher& d, ModuleState& s) {
   d.add("webview", "list", [&s](const json&, const Caller&) -> Reply {
     json all = json::array();
     for (const auto& w : s.host.webviews()) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "bridge/args.hpp"
-#include "bridge/services/services.hpp"
+#include "bridge/modules/modules.hpp"
 
 namespace shell::bridge {
 
@@ -17,7 +17,7 @@ std::string needs_decoder(std::string_view operation) {
 }
 }  // namespace
 
-void add_image_service(Dispatcher& d, ServiceState& s) {
+void add_image_module(Dispatcher& d, ModuleState& s) {
   using nlohmann::json;
   d.add("image", "from-rgba", [&s](const json& args, const Caller& c) -> Reply {
     const auto width = arg<std::uint32_t>(args, "width");
