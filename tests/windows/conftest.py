@@ -132,7 +132,16 @@ class Wine:
         return process
 
     def set_registry(self, key, name, kind, value, wait=True):
-        self.run("reg", "add", key, "/v", name, "/t", kind, "/d", value, "/f")
+        # Now and then Wine's loader fails to start reg.exe at all ("ShellExecuteEx failed:
+        # Internal error"), while the previous programs' wineserver is going away; that start
+        # is tried again, any other failure of reg is the test's.
+        for attempt in range(3):
+            added = self.run("reg", "add", key, "/v", name, "/t", kind, "/d", value, "/f",
+                             check=False)
+            if added.returncode == 0 or "ShellExecuteEx failed" not in added.stdout:
+                break
+            time.sleep(1 + attempt)
+        added.check_returncode()
         if wait:
             # Settings such as the DPI are read when the prefix's processes start.
             subprocess.run(["wineserver", "-w"], env=self.env, timeout=60)
