@@ -45,11 +45,15 @@ if [[ ${1:-} == --build ]]; then
   build=${2:?usage: sign-windows.sh --build DIR}
   sign "$build/src/vornak-pro-desktop.exe"
   sign "$build/runtime-setup.exe"
-  installer=$(find "$build" -maxdepth 1 -name 'vornak-desktop-*-setup.exe' -print -quit)
-  [[ -n $installer ]] && rm -f "$installer"
+  # The installer of this version, by the name the build gives it: a build folder may still
+  # hold the installers of earlier versions, which are left alone.
+  identity=$(dirname "$(realpath "$0")")/../application.json
+  installer=$build/$(python3 -c 'import json, sys
+app = json.load(open(sys.argv[1], encoding="utf-8"))
+print(app["packageName"] + "-" + app["version"] + "-setup.exe")' "$identity")
+  rm -f "$installer"
   # makensis calls this script on the uninstaller it writes into the installer.
   VORNAK_SIGN_UNINSTALLER="$(realpath "$0")" cmake --build "$build" --target installer
-  installer=$(find "$build" -maxdepth 1 -name 'vornak-desktop-*-setup.exe' -print -quit)
   sign "$installer"
   exit 0
 fi

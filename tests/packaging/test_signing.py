@@ -19,8 +19,7 @@ SIGNER = "Vornak test signer"
 
 def copies(folder):
     """The executable and the installer of the build, copied so that the build stays as it is."""
-    files = [BUILD / "src/vornak-pro-desktop.exe", *BUILD.glob("vornak-desktop-*-setup.exe")]
-    assert len(files) == 2, files
+    files = [BUILD / "src/vornak-pro-desktop.exe", Path(os.environ["VORNAK_INSTALLER"])]
     out = []
     for f in files:
         shutil.copy(f, folder / f.name)

@@ -131,10 +131,26 @@ class Wine:
         self.processes.append(process)
         return process
 
+    def hold_server(self):
+        """Starts the prefix's wineserver anew and keeps it, and with it Wine's own system
+        processes, running until close(). Debian's wineserver ends as soon as its last program
+        does; a program started while it is going away can fail to start or hang before its
+        first window, so the tests never start one against a server that is ending.
+
+        The system processes are started here, with no output of anyone's: they inherit the
+        standard streams of the program that starts them, and a test reading a program's
+        output to its end would wait for them."""
+        quiet = {"stdin": subprocess.DEVNULL, "stdout": subprocess.DEVNULL,
+                 "stderr": subprocess.DEVNULL}
+        subprocess.run(["wineserver", "-k"], env=self.env, timeout=60)
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=120)
+        subprocess.run(["wineserver", "-p"], env=self.env, timeout=60, check=True, **quiet)
+        subprocess.run(["wine", "wineboot"], env=self.env, timeout=300, check=True, **quiet)
+
     def set_registry(self, key, name, kind, value, wait=True):
-        # Now and then Wine's loader fails to start reg.exe at all ("ShellExecuteEx failed:
-        # Internal error"), while the previous programs' wineserver is going away; that start
-        # is tried again, any other failure of reg is the test's.
+        # Wine's loader once failed to start reg.exe at all ("ShellExecuteEx failed: Internal
+        # error") while the server was going away; should it happen again, that start is tried
+        # again, any other failure of reg is the test's.
         for attempt in range(3):
             added = self.run("reg", "add", key, "/v", name, "/t", kind, "/d", value, "/f",
                              check=False)
@@ -144,7 +160,7 @@ class Wine:
         added.check_returncode()
         if wait:
             # Settings such as the DPI are read when the prefix's processes start.
-            subprocess.run(["wineserver", "-w"], env=self.env, timeout=60)
+            self.hold_server()
 
     def xdotool(self, *args):
         return subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True,
@@ -157,7 +173,22 @@ class Wine:
             if found:
                 return found[0]
             time.sleep(0.25)
-        pytest.fail(f"no window named {name!r} within {timeout} s")
+        pytest.fail(f"no window named {name!r} within {timeout} s\n{self.describe_processes()}")
+
+    def describe_processes(self):
+        """What became of the latest programs started here: for the report of a test that
+        waited in vain."""
+        lines = []
+        for process in self.processes[-3:]:
+            if process.poll() is None:
+                lines.append(f"{process.args}: still running")
+                continue
+            try:
+                _, stderr = process.communicate(timeout=5)
+            except (ValueError, subprocess.TimeoutExpired):
+                stderr = None
+            lines.append(f"{process.args}: exited {process.returncode}: {(stderr or '').strip()!r}")
+        return "\n".join(lines)
 
     def key(self, window, key):
         self.xdotool("key", "--window", window, key)
@@ -183,9 +214,10 @@ def wine(tmp_path_factory):
         recorder = root / "browser.sh"
         recorder.write_text(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{session.browser_log}"\n')
         recorder.chmod(0o755)
+        session.hold_server()
         for handlers in ("Browsers", "Mailers"):
             session.set_registry(r"HKCU\Software\Wine\WineBrowser", handlers, "REG_SZ",
-                                 str(recorder), wait=handlers == "Mailers")
+                                 str(recorder), wait=False)
         yield session
     finally:
         session.close()

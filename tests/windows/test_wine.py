@@ -49,11 +49,13 @@ def test_dialog_link_opens_in_the_default_browser_and_the_dialog_stays(wine, tmp
     wine.browser_log.unlink(missing_ok=True)
     process = wine.start(install(tmp_path, env_path("VORNAK_EXE")))
     window = wine.wait_window("^Error$")
+    assert ("SysLink", DIALOG_TEXT) in read_dialog(wine, "Error")  # the dialog is built
     wine.key(window, "Tab")  # from the OK button to the link
     wine.key(window, "Return")
     deadline = time.monotonic() + 30
     while not wine.browser_log.exists() and time.monotonic() < deadline:
         time.sleep(0.25)
+    assert wine.browser_log.exists(), f"no browser started\n{wine.describe_processes()}"
     assert wine.browser_log.read_text().split() == [DOWNLOAD_PAGE]
     assert process.poll() is None
     assert wine.xdotool("search", "--name", "^Error$").stdout.split() == [window]
