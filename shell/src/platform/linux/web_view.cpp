@@ -41,7 +41,6 @@ Result<std::unique_ptr<WebEnvironment>> WebEnvironment::create(const Context& co
   webkit_cookie_manager_set_persistent_storage(cookies, cookie_file.c_str(),
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   install_download_handling(session.get(), cache_dir / "downloads");
-  enable_spell_checking(web_context.get());
 
   auto web = std::make_unique<WebEnvironment>(context, std::move(web_context), std::move(session));
   web->notification_store().provide_to(web->web_context());
@@ -73,6 +72,7 @@ GObjectPtr<WebKitWebView> create_web_view(WebEnvironment& web, TopLevelWindow& w
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web.web_context(), "network-session",
                    web.session(), "user-content-manager", content_manager.get(), nullptr)));
   install_navigation_policy(view.get(), window);
+  enable_spell_checking_after_first_load(view.get());
   install_origin_guards(view.get(), content_manager.get(), spec.trust_hook);
   return view;
 }
