@@ -17,8 +17,10 @@ foreach(key productName version companyName copyright identifier packageName)
   endif()
   set(installer_${key} "${value}")
 endforeach()
+# Cached so that scripts/sign-windows.sh finds the installer of this version in the build folder.
 set(VORNAK_INSTALLER
-    ${PROJECT_BINARY_DIR}/${installer_packageName}-${installer_version}-setup.exe)
+    ${PROJECT_BINARY_DIR}/${installer_packageName}-${installer_version}-setup.exe
+    CACHE INTERNAL "the installer this build makes")
 set(installer_script ${PROJECT_SOURCE_DIR}/packaging/windows/installer.nsi)
 set(installer_icon ${PROJECT_SOURCE_DIR}/icons/icon.ico)
 

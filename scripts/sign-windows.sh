@@ -45,12 +45,10 @@ if [[ ${1:-} == --build ]]; then
   build=${2:?usage: sign-windows.sh --build DIR}
   sign "$build/src/vornak-pro-desktop.exe"
   sign "$build/runtime-setup.exe"
-  # The installer of this version, by the name the build gives it: a build folder may still
-  # hold the installers of earlier versions, which are left alone.
-  identity=$(dirname "$(realpath "$0")")/../application.json
-  installer=$build/$(python3 -c 'import json, sys
-app = json.load(open(sys.argv[1], encoding="utf-8"))
-print(app["packageName"] + "-" + app["version"] + "-setup.exe")' "$identity")
+  # The installer of this version, as the build names it: a build folder may still hold the
+  # installers of earlier versions, which are left alone.
+  installer=$(sed -n 's/^VORNAK_INSTALLER:INTERNAL=//p' "$build/CMakeCache.txt")
+  [[ -n $installer ]] || { echo "sign-windows: $build is not a configured Windows build" >&2; exit 1; }
   rm -f "$installer"
   # makensis calls this script on the uninstaller it writes into the installer.
   VORNAK_SIGN_UNINSTALLER="$(realpath "$0")" cmake --build "$build" --target installer

@@ -10,8 +10,11 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer /*unus
     return;
   }
   g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(&on_load_changed), nullptr);
-  static const char* const kLanguages[] = {"es_ES", "en_US", nullptr};
   WebKitWebContext* context = webkit_web_view_get_context(view);
+  if (webkit_web_context_get_spell_checking_enabled(context)) {
+    return;  // another view of this context got there first
+  }
+  static const char* const kLanguages[] = {"es_ES", "en_US", nullptr};
   webkit_web_context_set_spell_checking_languages(context, kLanguages);
   webkit_web_context_set_spell_checking_enabled(context, TRUE);
 }
