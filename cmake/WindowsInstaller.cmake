@@ -4,10 +4,19 @@
 
 find_program(VORNAK_MAKENSIS makensis REQUIRED)
 
-add_executable(runtime-setup ${PROJECT_SOURCE_DIR}/packaging/windows/runtime_setup.cpp)
+# The step decides "installed and new enough" with the program's own runtime search, and
+# starts like the program: DLLs loaded by name come from the system folder only. It imports
+# only known DLLs; the HTTP, trust and certificate libraries are loaded from the system folder
+# by full path when needed (no import libraries for them here).
+set(runtime_search ${PROJECT_SOURCE_DIR}/shell/src/platform/windows)
+add_executable(runtime-setup ${PROJECT_SOURCE_DIR}/packaging/windows/runtime_setup.cpp
+                             ${runtime_search}/runtime_choice.cpp
+                             ${runtime_search}/runtime_sources.cpp
+                             ${runtime_search}/process_start.cpp)
+target_include_directories(runtime-setup PRIVATE ${PROJECT_SOURCE_DIR}/shell/src)
 target_compile_options(runtime-setup PRIVATE -municode)
 target_link_options(runtime-setup PRIVATE -municode)
-target_link_libraries(runtime-setup PRIVATE winhttp wintrust crypt32 vornak_windows_executable)
+target_link_libraries(runtime-setup PRIVATE advapi32 ole32 shell32 vornak_windows_executable)
 vornak_warnings(runtime-setup)
 
 foreach(key productName version companyName copyright identifier packageName)
@@ -46,13 +55,17 @@ if(VORNAK_TESTS)
   target_compile_options(fake_bootstrapper PRIVATE -municode)
   target_link_options(fake_bootstrapper PRIVATE -municode)
   vornak_warnings(fake_bootstrapper)
+  add_library(planted_library SHARED ${PROJECT_SOURCE_DIR}/tests/packaging/planted_library.cpp)
+  set_target_properties(planted_library PROPERTIES PREFIX "")
+  target_link_options(planted_library PRIVATE -static -static-libgcc -static-libstdc++)
+  vornak_warnings(planted_library)
 
   add_test(NAME windows_installer
            COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/run-in-namespace.sh /usr/bin/python3 -m pytest
                    -q -p no:cacheprovider ${PROJECT_SOURCE_DIR}/tests/packaging/test_windows_installer.py)
   set_tests_properties(windows_installer PROPERTIES
     LABELS windows RUN_SERIAL TRUE TIMEOUT 1200
-    ENVIRONMENT "VORNAK_INSTALLER=${VORNAK_INSTALLER};VORNAK_FAKE_BOOTSTRAPPER=$<TARGET_FILE:fake_bootstrapper>;PYTHONDONTWRITEBYTECODE=1")
+    ENVIRONMENT "VORNAK_INSTALLER=${VORNAK_INSTALLER};VORNAK_FAKE_BOOTSTRAPPER=$<TARGET_FILE:fake_bootstrapper>;VORNAK_RUNTIME_SETUP=$<TARGET_FILE:runtime-setup>;VORNAK_PLANTED_LIBRARY=$<TARGET_FILE:planted_library>;PYTHONDONTWRITEBYTECODE=1")
 endif()
 
 # A second clean build in another folder, compared byte for byte with this one.

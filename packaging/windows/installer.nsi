@@ -1,6 +1,7 @@
 ; The per-user installer of the Windows application (NSIS 3, 64-bit, Unicode).
 ;
-; Installs into the user's programs folder with no administrator prompt, adds a Start-menu
+; Installs into the user's programs folder with no administrator prompt (any other folder only
+; inside the user's profile), adds a Start-menu
 ; shortcut and an entry in the user's installed programs, makes sure the WebView2 runtime is
 ; there (runtime-setup.exe: downloads and runs Microsoft's bootstrapper only when it is
 ; missing), and writes an uninstaller that removes everything but the user's data, unless the
@@ -48,6 +49,7 @@ VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE InstallFolderLeave
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\${EXE_NAME}"
@@ -64,6 +66,7 @@ LangString RuntimeDownload ${LANG_SPANISH} "La descarga del instalador de Micros
 LangString RuntimeSignature ${LANG_SPANISH} "El instalador descargado no lleva una firma válida de Microsoft y no se ha ejecutado"
 LangString RuntimeNotStarted ${LANG_SPANISH} "El instalador descargado no se ha podido iniciar"
 LangString RuntimeFailed ${LANG_SPANISH} "El instalador de Microsoft ha fallado"
+LangString RuntimeRevocation ${LANG_SPANISH} "No se ha podido comprobar si la firma del instalador descargado ha sido revocada, y no se ha ejecutado"
 LangString RuntimeByHand ${LANG_SPANISH} "Instálelo a mano desde ${RUNTIME_PAGE} (descargue el Evergreen Bootstrapper o el Evergreen Standalone Installer y ejecútelo) y vuelva a abrir ${PRODUCT}."
 LangString RuntimeChecking ${LANG_SPANISH} "Comprobando Microsoft Edge WebView2 Runtime..."
 LangString RuntimePresent ${LANG_SPANISH} "Microsoft Edge WebView2 Runtime ya está instalado."
@@ -71,6 +74,54 @@ LangString RuntimeInstalled ${LANG_SPANISH} "Microsoft Edge WebView2 Runtime se 
 LangString UserDataTitle ${LANG_SPANISH} "Datos de usuario"
 LangString UserDataText ${LANG_SPANISH} "La sesión, las cookies y la caché de ${PRODUCT} se conservan en ${USER_DATA}."
 LangString UserDataBox ${LANG_SPANISH} "Eliminar también mis datos de usuario"
+
+; The install folder. A folder outside the user's profile (one made under C:\, say) lets
+; every signed-in user write into it, and so replace the program this user runs: it is refused
+; before anything is written, in the directory page and for a silent install.
+LangString FolderOutsideProfile ${LANG_SPANISH} "${PRODUCT} solo se puede instalar dentro de su carpeta de usuario ($PROFILE), donde ninguna otra cuenta puede modificar el programa. Elija una carpeta dentro de ella, por ejemplo $LOCALAPPDATA\Programs\${PRODUCT}."
+
+; $0 = 1 when $INSTDIR, as a full path, lies inside the user's profile folder.
+Function InstallFolderInProfile
+  Push $1
+  Push $2
+  Push $3
+  StrCpy $0 0
+  ; The full path, with any "." and ".." resolved.
+  System::Call 'kernel32::GetFullPathNameW(w "$INSTDIR", i ${NSIS_MAX_STRLEN}, w .r1, p 0) i .r2'
+  ${If} $2 > 0
+  ${AndIf} $2 < ${NSIS_MAX_STRLEN}
+    StrCpy $3 "$PROFILE\"
+    StrLen $2 $3
+    StrCpy $2 $1 $2
+    ; StrCmp compares without regard to case, as the file system does.
+    ${If} $2 == $3
+    ${AndIf} $1 != $3
+      StrCpy $0 1
+    ${EndIf}
+  ${EndIf}
+  Pop $3
+  Pop $2
+  Pop $1
+FunctionEnd
+
+Function InstallFolderLeave
+  Call InstallFolderInProfile
+  ${If} $0 != 1
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$(FolderOutsideProfile)"
+    Abort
+  ${EndIf}
+FunctionEnd
+
+Function .onInit
+  ${If} ${Silent}
+    Call InstallFolderInProfile
+    ${If} $0 != 1
+      MessageBox MB_OK|MB_ICONEXCLAMATION "$(FolderOutsideProfile)" /SD IDOK
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
 
 Var RuntimeNote
 Var PurgeBox
@@ -121,6 +172,8 @@ Section "-WebView2"
     StrCpy $2 "$(RuntimeSignature)"
   ${ElseIf} $0 == 4
     StrCpy $2 "$(RuntimeNotStarted)"
+  ${ElseIf} $0 == 7
+    StrCpy $2 "$(RuntimeRevocation)"
   ${Else}
     StrCpy $2 "$(RuntimeFailed)"
   ${EndIf}

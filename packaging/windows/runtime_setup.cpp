@@ -2,14 +2,20 @@
 //
 //   runtime-setup.exe WORK_FOLDER
 //
-// When a runtime is installed, it does nothing else (and downloads nothing). Otherwise it
-// downloads the Evergreen bootstrapper from Microsoft's fixed address over HTTPS (certificate
-// checked by the system, no redirect to plain HTTP), checks the download's Authenticode
-// signature (a valid chain to a trusted root, signed by Microsoft Corporation), and runs it with
+// When a runtime is installed and new enough (the program's own rule: runtime_choice.hpp), it
+// does nothing else (and downloads nothing). Otherwise it downloads the Evergreen bootstrapper
+// from Microsoft's fixed address over HTTPS (certificate checked by the system, no redirect to
+// plain HTTP), checks the download's Authenticode signature (a valid chain to a trusted root,
+// no certificate of the chain revoked, signed by Microsoft Corporation), and runs it with
 // "/silent /install", waiting for it. The exit code tells the installer what happened:
 //   0 runtime already installed, 1 installed now, 2 download failed, 3 bad signature,
-//   4 the bootstrapper could not be started, 5 the bootstrapper failed, 6 bad arguments.
+//   4 the bootstrapper could not be started, 5 the bootstrapper failed, 6 bad arguments,
+//   7 whether a certificate of the signature is revoked could not be found out.
 // A one-line reason goes to WORK_FOLDER\runtime-setup.txt.
+//
+// The step runs from a temporary folder, beside whatever else is there: the HTTP, trust and
+// certificate libraries, which are not among the system's known DLLs, are loaded by their full
+// path in the system folder when first needed, never by name at start-up.
 #include <windows.h>
 //
 #include <softpub.h>
@@ -21,6 +27,9 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+
+#include "platform/windows/runtime_choice.hpp"
+#include "platform/windows/runtime_sources.hpp"
 
 namespace {
 
@@ -38,165 +47,259 @@ enum Outcome : int {
   kNotStarted = 4,
   kSetupFailed = 5,
   kUsage = 6,
+  kRevocationUnknown = 7,
 };
 
-struct InternetCloser {
-  void operator()(HINTERNET h) const { WinHttpCloseHandle(h); }
+// A system library loaded by its full path in the system folder (its own dependencies from
+// there too), kept for the process.
+HMODULE system_library(const wchar_t* name) {
+  std::array<wchar_t, MAX_PATH> folder{};
+  const UINT length = GetSystemDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
+  if (length == 0 || length >= folder.size()) return nullptr;
+  const std::wstring path = std::wstring(folder.data(), length) + L"\\" + name;
+  return LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+template <class Function>
+Function* library_function(HMODULE module, const char* name) {
+  if (module == nullptr) return nullptr;
+  return reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+// The functions the step uses from libraries outside the known DLLs.
+struct SystemFunctions {
+  decltype(WinHttpOpen)* http_open;
+  decltype(WinHttpSetOption)* http_set_option;
+  decltype(WinHttpConnect)* http_connect;
+  decltype(WinHttpOpenRequest)* http_open_request;
+  decltype(WinHttpSendRequest)* http_send_request;
+  decltype(WinHttpReceiveResponse)* http_receive_response;
+  decltype(WinHttpQueryHeaders)* http_query_headers;
+  decltype(WinHttpReadData)* http_read_data;
+  decltype(WinHttpCloseHandle)* http_close;
+  decltype(WinVerifyTrust)* verify_trust;
+  decltype(WTHelperProvDataFromStateData)* provider_data;
+  decltype(WTHelperGetProvSignerFromChain)* provider_signer;
+  decltype(WTHelperGetProvCertFromChain)* provider_certificate;
+  decltype(CertGetNameStringW)* certificate_name;
+
+  // nullptr when a library or one of its functions is missing.
+  static std::unique_ptr<SystemFunctions> load() {
+    HMODULE http = system_library(L"winhttp.dll");
+    HMODULE trust = system_library(L"wintrust.dll");
+    HMODULE crypt = system_library(L"crypt32.dll");
+    auto f = std::make_unique<SystemFunctions>(SystemFunctions{
+        library_function<decltype(WinHttpOpen)>(http, "WinHttpOpen"),
+        library_function<decltype(WinHttpSetOption)>(http, "WinHttpSetOption"),
+        library_function<decltype(WinHttpConnect)>(http, "WinHttpConnect"),
+        library_function<decltype(WinHttpOpenRequest)>(http, "WinHttpOpenRequest"),
+        library_function<decltype(WinHttpSendRequest)>(http, "WinHttpSendRequest"),
+        library_function<decltype(WinHttpReceiveResponse)>(http, "WinHttpReceiveResponse"),
+        library_function<decltype(WinHttpQueryHeaders)>(http, "WinHttpQueryHeaders"),
+        library_function<decltype(WinHttpReadData)>(http, "WinHttpReadData"),
+        library_function<decltype(WinHttpCloseHandle)>(http, "WinHttpCloseHandle"),
+        library_function<decltype(WinVerifyTrust)>(trust, "WinVerifyTrust"),
+        library_function<decltype(WTHelperProvDataFromStateData)>(
+            trust, "WTHelperProvDataFromStateData"),
+        library_function<decltype(WTHelperGetProvSignerFromChain)>(
+            trust, "WTHelperGetProvSignerFromChain"),
+        library_function<decltype(WTHelperGetProvCertFromChain)>(trust,
+                                                                 "WTHelperGetProvCertFromChain"),
+        library_function<decltype(CertGetNameStringW)>(crypt, "CertGetNameStringW"),
+    });
+    const auto present = [](auto... functions) { return ((functions != nullptr) && ...); };
+    if (!present(f->http_open, f->http_set_option, f->http_connect, f->http_open_request,
+                 f->http_send_request, f->http_receive_response, f->http_query_headers,
+                 f->http_read_data, f->http_close, f->verify_trust, f->provider_data,
+                 f->provider_signer, f->provider_certificate, f->certificate_name)) {
+      return nullptr;
+    }
+    return f;
+  }
 };
-using Internet = std::unique_ptr<void, InternetCloser>;
 
 struct HandleCloser {
   void operator()(HANDLE h) const { CloseHandle(h); }
 };
 using Handle = std::unique_ptr<void, HandleCloser>;
 
-std::wstring read_string(HKEY root, const std::wstring& key, const wchar_t* name) {
-  std::array<wchar_t, 1024> value{};
-  DWORD size = sizeof(value) - sizeof(wchar_t);
-  if (RegGetValueW(root, key.c_str(), name, RRF_RT_REG_SZ | RRF_SUBKEY_WOW6432KEY, nullptr,
-                   value.data(), &size) != ERROR_SUCCESS) {
-    return {};
-  }
-  return value.data();
+// A file handle; empty when the open failed.
+Handle open_file(const std::wstring& path, DWORD access, DWORD sharing, DWORD disposition) {
+  HANDLE file = CreateFileW(path.c_str(), access, sharing, nullptr, disposition,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  return Handle(file == INVALID_HANDLE_VALUE ? nullptr : file);
 }
 
-bool is_file(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-// The Evergreen runtime as the application finds it: the engine DLL in the runtime folder
-// that EdgeUpdate records for the machine or the user; or the machine-wide version entry.
+// A runtime installed for the machine or the user, and new enough for the application: the
+// application's own search, so that the two never disagree.
 bool runtime_installed() {
-  const std::wstring client =
-      std::wstring(L"SOFTWARE\\Microsoft\\EdgeUpdate\\Clients\\") + kRuntimeClient;
-  if (!read_string(HKEY_LOCAL_MACHINE, client, L"pv").empty()) return true;
-  const std::wstring state =
-      std::wstring(L"SOFTWARE\\Microsoft\\EdgeUpdate\\ClientState\\") + kRuntimeClient;
-  for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
-    const std::wstring folder = read_string(root, state, L"EBWebView");
-    if (!folder.empty() && is_file(folder + L"\\EBWebView\\x64\\EmbeddedBrowserWebView.dll")) {
-      return true;
-    }
-  }
-  return false;
+  using namespace shell::platform::win32;
+  return find_runtime(system_runtime_sources(std::nullopt), engine_architecture()).has_value();
 }
 
-// Downloads https://kHost/kPath into `target`; the system checks the server's certificate and
-// a redirect may not leave HTTPS.
-bool download(const std::wstring& target, std::string& why) {
-  Internet session(WinHttpOpen(L"Vornak-Setup/1.0", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
-                               WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+// Downloads https://kHost/kPath into `target` and returns it held open for reading, with no
+// sharing for writing or deleting: from then on the file cannot change or be replaced until
+// the handle is closed. The system checks the server's certificate and a redirect may not
+// leave HTTPS.
+Handle download(const SystemFunctions& f, const std::wstring& target, std::string& why) {
+  struct InternetCloser {
+    decltype(WinHttpCloseHandle)* close;
+    void operator()(HINTERNET h) const { close(h); }
+  };
+  using Internet = std::unique_ptr<void, InternetCloser>;
+  const InternetCloser closer{f.http_close};
+  Internet session(f.http_open(L"Vornak-Setup/1.0", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
+                               WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0),
+                   closer);
   if (!session) {
-    session.reset(WinHttpOpen(L"Vornak-Setup/1.0", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+    session.reset(f.http_open(L"Vornak-Setup/1.0", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
                               WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
   }
   if (!session) {
     why = "WinHttpOpen failed";
-    return false;
+    return nullptr;
   }
   DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP;
-  WinHttpSetOption(session.get(), WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof(policy));
-  Internet connection(WinHttpConnect(session.get(), kHost, INTERNET_DEFAULT_HTTPS_PORT, 0));
-  Internet request(connection ? WinHttpOpenRequest(connection.get(), L"GET", kPath, nullptr,
-                                                   WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                                   WINHTTP_FLAG_SECURE)
-                              : nullptr);
+  f.http_set_option(session.get(), WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof(policy));
+  Internet connection(f.http_connect(session.get(), kHost, INTERNET_DEFAULT_HTTPS_PORT, 0),
+                      closer);
+  Internet request(connection ? f.http_open_request(connection.get(), L"GET", kPath, nullptr,
+                                                    WINHTTP_NO_REFERER,
+                                                    WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                                    WINHTTP_FLAG_SECURE)
+                              : nullptr,
+                   closer);
   if (!request ||
-      !WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA,
-                          0, 0, 0) ||
-      !WinHttpReceiveResponse(request.get(), nullptr)) {
+      !f.http_send_request(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+                           WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+      !f.http_receive_response(request.get(), nullptr)) {
     why = "no answer over HTTPS (error " + std::to_string(GetLastError()) + ")";
-    return false;
+    return nullptr;
   }
   DWORD status = 0;
   DWORD size = sizeof(status);
-  WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                      WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
+  f.http_query_headers(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                       WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
   if (status != 200) {
     why = "the server answered HTTP " + std::to_string(status);
-    return false;
+    return nullptr;
   }
-  Handle file(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE) {
-    (void)file.release();
+  // Written through a handle that shares reading only.
+  Handle writer = open_file(target, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
+  if (!writer) {
     why = "cannot write the download";
-    return false;
+    return nullptr;
   }
   std::array<char, 64 * 1024> buffer{};
   std::size_t total = 0;
   for (;;) {
     DWORD got = 0;
-    if (!WinHttpReadData(request.get(), buffer.data(), buffer.size(), &got)) {
+    if (!f.http_read_data(request.get(), buffer.data(), buffer.size(), &got)) {
       why = "the download broke off";
-      return false;
+      return nullptr;
     }
     if (got == 0) break;
     total += got;
     DWORD written = 0;
-    if (total > kMaxDownload || !WriteFile(file.get(), buffer.data(), got, &written, nullptr) ||
+    if (total > kMaxDownload || !WriteFile(writer.get(), buffer.data(), got, &written, nullptr) ||
         written != got) {
       why = "the download is too large or cannot be written";
-      return false;
+      return nullptr;
     }
   }
   if (total == 0) {
     why = "the download is empty";
-    return false;
+    return nullptr;
   }
-  return true;
+  // The system does not start a program that a handle holds open for writing, so the writer
+  // hands over to a reader that shares nothing but reading. A handle in between, which lets
+  // the writer go but shares no deletion, keeps the file in place meanwhile; anything written
+  // to it in that moment is in what the signature check reads through the kept handle.
+  if (!FlushFileBuffers(writer.get())) {
+    why = "cannot write the download";
+    return nullptr;
+  }
+  Handle bridge =
+      open_file(target, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  if (!bridge) {
+    why = "cannot reopen the download";
+    return nullptr;
+  }
+  writer.reset();
+  Handle kept = open_file(target, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  if (!kept) why = "the download is held open by another program";
+  return kept;
 }
 
-// A valid Authenticode signature that chains to a trusted root, by Microsoft Corporation.
-bool signed_by_microsoft(const std::wstring& path, std::string& why) {
-  WINTRUST_FILE_INFO file{};
-  file.cbStruct = sizeof(file);
-  file.pcwszFilePath = path.c_str();
+// A valid Authenticode signature by Microsoft Corporation that chains to a trusted root, with
+// no certificate of the chain revoked, read through the open `file`. Whether a certificate is
+// revoked is asked of its issuer's revocation service (the root's is its place in the trusted
+// store); when no answer can be had, the check fails.
+int check_signature(const SystemFunctions& f, const std::wstring& path, HANDLE file,
+                    std::string& why) {
+  WINTRUST_FILE_INFO info{};
+  info.cbStruct = sizeof(info);
+  info.pcwszFilePath = path.c_str();
+  info.hFile = file;
   WINTRUST_DATA data{};
   data.cbStruct = sizeof(data);
   data.dwUIChoice = WTD_UI_NONE;
-  data.fdwRevocationChecks = WTD_REVOKE_NONE;
+  data.fdwRevocationChecks = WTD_REVOKE_WHOLECHAIN;
+  data.dwProvFlags = WTD_REVOCATION_CHECK_CHAIN_EXCLUDE_ROOT;
   data.dwUnionChoice = WTD_CHOICE_FILE;
-  data.pFile = &file;
+  data.pFile = &info;
   data.dwStateAction = WTD_STATEACTION_VERIFY;
   GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
-  const LONG status = WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
-  bool ok = status == ERROR_SUCCESS;
-  if (!ok) {
+  const LONG status = f.verify_trust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
+  int outcome = kInstalled;  // anything else: why it failed
+  if (status != ERROR_SUCCESS) {
     char code[16];
     std::snprintf(code, sizeof(code), "0x%08lX", static_cast<unsigned long>(status));
-    why = std::string("no valid signature (") + code + ")";
+    if (status == CERT_E_REVOCATION_FAILURE) {
+      outcome = kRevocationUnknown;
+      why = std::string("whether the signature's certificates are revoked cannot be checked (") +
+            code + ")";
+    } else {
+      outcome = kBadSignature;
+      why = std::string("no valid signature (") + code + ")";
+    }
   } else {
-    const auto* provider = WTHelperProvDataFromStateData(data.hWVTStateData);
-    const auto* signer = provider ? WTHelperGetProvSignerFromChain(
-                                        const_cast<CRYPT_PROVIDER_DATA*>(provider), 0, FALSE, 0)
-                                  : nullptr;
-    const auto* leaf =
-        signer ? WTHelperGetProvCertFromChain(const_cast<CRYPT_PROVIDER_SGNR*>(signer), 0)
-               : nullptr;
+    auto* provider = f.provider_data(data.hWVTStateData);
+    auto* signer = provider ? f.provider_signer(provider, 0, FALSE, 0) : nullptr;
+    const auto* leaf = signer ? f.provider_certificate(signer, 0) : nullptr;
     std::array<wchar_t, 256> name{};
     if (leaf != nullptr) {
-      CertGetNameStringW(leaf->pCert, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, name.data(),
+      f.certificate_name(leaf->pCert, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, name.data(),
                          static_cast<DWORD>(name.size()));
     }
-    ok = std::wstring(name.data()) == kSigner;
-    if (!ok) why = "signed, but not by Microsoft Corporation";
-    // The chain must end in a trusted root, whatever the trust provider made of it (Wine's
-    // accepts a chain to a root the system does not trust). Time validity is left to the
-    // provider, which honours the signature's time stamp.
+    if (std::wstring(name.data()) != kSigner) {
+      outcome = kBadSignature;
+      why = "signed, but not by Microsoft Corporation";
+    }
+    // The chain must end in a trusted root and be known unrevoked, whatever the trust provider
+    // made of it (Wine's accepts a chain to a root the system does not trust). Time validity is
+    // left to the provider, which honours the signature's time stamp.
     constexpr DWORD kChainFaults = CERT_TRUST_IS_UNTRUSTED_ROOT | CERT_TRUST_IS_PARTIAL_CHAIN |
                                    CERT_TRUST_IS_NOT_SIGNATURE_VALID | CERT_TRUST_IS_REVOKED |
                                    CERT_TRUST_IS_CYCLIC;
-    if (ok && (signer->pChainContext == nullptr ||
-               (signer->pChainContext->TrustStatus.dwErrorStatus & kChainFaults) != 0)) {
-      ok = false;
-      why = "the signature does not chain to a trusted root";
+    constexpr DWORD kUnknownRevocation =
+        CERT_TRUST_REVOCATION_STATUS_UNKNOWN | CERT_TRUST_IS_OFFLINE_REVOCATION;
+    const DWORD faults = signer != nullptr && signer->pChainContext != nullptr
+                             ? signer->pChainContext->TrustStatus.dwErrorStatus
+                             : CERT_TRUST_IS_PARTIAL_CHAIN;
+    if (outcome == kInstalled && (faults & kChainFaults) != 0) {
+      outcome = kBadSignature;
+      why = (faults & CERT_TRUST_IS_REVOKED) != 0
+                ? "a certificate of the signature is revoked"
+                : "the signature does not chain to a trusted root";
+    } else if (outcome == kInstalled && (faults & kUnknownRevocation) != 0) {
+      outcome = kRevocationUnknown;
+      why = "whether the signature's certificates are revoked cannot be checked";
     }
   }
   data.dwStateAction = WTD_STATEACTION_CLOSE;
-  WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
-  return ok;
+  f.verify_trust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
+  return outcome;
 }
 
 int run_silently(const std::wstring& setup, std::string& why) {
@@ -237,28 +340,27 @@ int wmain(int argc, wchar_t** argv) {
   if (argc != 2 || argv[1][0] == L'\0') return kUsage;
   const std::wstring folder = argv[1];
   if (runtime_installed()) return report(folder, kAlreadyInstalled, "already installed");
+  const auto functions = SystemFunctions::load();
+  if (!functions) {
+    return report(folder, kDownloadFailed, "the system's HTTP or trust library is missing");
+  }
   const std::wstring setup = folder + L"\\MicrosoftEdgeWebview2Setup.exe";
   std::string why;
-  if (!download(setup, why)) {
+  // Held open without write or delete sharing from the check until the bootstrapper has ended,
+  // so the file that runs is the file that was checked.
+  Handle kept = download(*functions, setup, why);
+  if (!kept) {
     DeleteFileW(setup.c_str());
     return report(folder, kDownloadFailed, why);
   }
-  // Held open without write or delete sharing from the check until the bootstrapper has ended,
-  // so the file that runs is the file that was checked.
-  Handle lock(CreateFileW(setup.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (lock.get() == INVALID_HANDLE_VALUE) {
-    (void)lock.release();
+  if (const int checked = check_signature(*functions, setup, kept.get(), why);
+      checked != kInstalled) {
+    kept.reset();
     DeleteFileW(setup.c_str());
-    return report(folder, kNotStarted, "cannot open the download");
-  }
-  if (!signed_by_microsoft(setup, why)) {
-    lock.reset();
-    DeleteFileW(setup.c_str());
-    return report(folder, kBadSignature, why);
+    return report(folder, checked, why);
   }
   const int outcome = run_silently(setup, why);
-  lock.reset();
+  kept.reset();
   DeleteFileW(setup.c_str());
   return report(folder, outcome, outcome == kInstalled ? "installed" : why);
 }

@@ -2,10 +2,13 @@
 the Start-menu shortcut, the entry in the user's installed programs, the application started
 from where it was installed, and the uninstaller. The WebView2 step against a local stand-in
 for Microsoft's download host (HTTPS with the test CA, which Wine trusts through the system's
-CA bundle): a bootstrapper that must be signed by Microsoft Corporation, run with the silent
-flags, and every way it can fail. Run inside tests/e2e/run-in-namespace.sh."""
+CA bundle): a bootstrapper that must be signed by Microsoft Corporation with a certificate its
+issuer's revocation list (served by the stand-in too) does not revoke, run with the silent
+flags, and every way it can fail. The install folder: only inside the user's profile. Run
+inside tests/e2e/run-in-namespace.sh."""
 
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -22,6 +25,8 @@ from harness.server import Response, StandInServer, redirect  # noqa: E402
 
 INSTALLER = Path(os.environ.get("VORNAK_INSTALLER", ""))
 FAKE = Path(os.environ.get("VORNAK_FAKE_BOOTSTRAPPER", ""))
+RUNTIME_SETUP = Path(os.environ.get("VORNAK_RUNTIME_SETUP", ""))
+PLANTED = Path(os.environ.get("VORNAK_PLANTED_LIBRARY", ""))
 PRODUCT = "Vornak Pro Desktop"
 IDENTIFIER = "es.vornak.desktop"
 VERSION = "0.2.0"
@@ -81,6 +86,24 @@ class Wine:
     def reg_delete(self, key, *flags):
         self.run("reg", "delete", key, "/f", *flags)
 
+    def plant_runtime(self, version):
+        """A machine-wide runtime of `version` as the application looks for it: its version in
+        Edge Update's key (32-bit view) and its engine DLL where installations put it (a
+        placeholder file: nothing here loads it)."""
+        root = Path(self.unix(self.expand("%ProgramFiles(x86)%"))) / "Microsoft" / "EdgeWebView"
+        engine = root / "Application" / version / "EBWebView" / "x64"
+        engine.mkdir(parents=True, exist_ok=True)
+        (engine / "EmbeddedBrowserWebView.dll").write_bytes(b"MZ")
+        self.reg_add(rf"HKLM\Software\Microsoft\EdgeUpdate\Clients\{RUNTIME_GUID}", "pv",
+                     version, "/reg:32")
+        return root
+
+    def remove_runtime(self):
+        root = Path(self.unix(self.expand("%ProgramFiles(x86)%"))) / "Microsoft" / "EdgeWebView"
+        shutil.rmtree(root, ignore_errors=True)
+        self.reg_delete(rf"HKLM\Software\Microsoft\EdgeUpdate\Clients\{RUNTIME_GUID}",
+                        "/reg:32")
+
     def close(self):
         subprocess.run(["wineserver", "-k"], env=self.env, timeout=60)
         processes.stop(self.xvfb)
@@ -119,13 +142,15 @@ def clean(wine, server):
         wine.run(uninstaller, "/S", "/PURGE")
         wine.wait()
     (wine.local / "fake-bootstrapper.txt").unlink(missing_ok=True)
-    wine.reg_delete(rf"HKLM\Software\Microsoft\EdgeUpdate\Clients\{RUNTIME_GUID}", "/reg:32")
+    wine.remove_runtime()
     server.reset()
 
 
-def make_signed(network, folder, signer, trusted=True, source=FAKE):
+def make_signed(network, folder, signer, trusted=True, source=FAKE, crl=None):
     """A copy of the fake bootstrapper signed by a code-signing certificate for `signer`,
-    issued by the stand-in's CA (which Wine trusts), or by a CA of its own (which it does not)."""
+    issued by the stand-in's CA (which Wine trusts), or by a CA of its own (which it does not).
+    With `crl`, the certificate names http://DOWNLOAD_HOST`crl` as its issuer's revocation
+    list."""
     if trusted:
         ca, ca_key = network.ca, network.ca.parent / "ca.key"
     else:
@@ -140,7 +165,8 @@ def make_signed(network, folder, signer, trusted=True, source=FAKE):
                     "-keyout", key, "-out", csr], check=True, capture_output=True)
     ext = folder / "sign.cnf"
     ext.write_text("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n"
-                   "extendedKeyUsage=codeSigning\n")
+                   "extendedKeyUsage=codeSigning\n" +
+                   (f"crlDistributionPoints=URI:http://{DOWNLOAD_HOST}{crl}\n" if crl else ""))
     subprocess.run(["openssl", "x509", "-req", "-in", csr, "-CA", ca, "-CAkey", ca_key,
                     "-CAcreateserial", "-days", "2", "-extfile", ext, "-out", cert],
                    check=True, capture_output=True)
@@ -150,6 +176,43 @@ def make_signed(network, folder, signer, trusted=True, source=FAKE):
     subprocess.run(["osslsigncode", "sign", "-certs", chain, "-key", key, "-h", "sha256",
                     "-in", source, "-out", signed], check=True, capture_output=True)
     return signed.read_bytes()
+
+
+def make_crl(network, folder, revoked=None):
+    """The stand-in CA's revocation list (DER), revoking the certificate file `revoked`."""
+    db = folder / "crl"
+    db.mkdir(exist_ok=True)
+    (db / "index.txt").write_text("")
+    (db / "crlnumber").write_text("01\n")
+    config = db / "ca.cnf"
+    config.write_text(f"[ca]\ndefault_ca = test\n[test]\ndatabase = {db}/index.txt\n"
+                      f"crlnumber = {db}/crlnumber\ndefault_md = sha256\n"
+                      "default_crl_days = 2\n")
+    ca = ["-config", config, "-keyfile", network.ca.parent / "ca.key", "-cert", network.ca]
+    if revoked is not None:
+        subprocess.run(["openssl", "ca", "-revoke", revoked, *ca], check=True,
+                       capture_output=True)
+    subprocess.run(["openssl", "ca", "-gencrl", "-out", db / "crl.pem", *ca], check=True,
+                   capture_output=True)
+    subprocess.run(["openssl", "crl", "-in", db / "crl.pem", "-outform", "DER", "-out",
+                    db / "crl.der"], check=True, capture_output=True)
+    return (db / "crl.der").read_bytes()
+
+
+def serve_signed(server, network, folder, signer, trusted=True, crl="valid", path=None):
+    """A signed bootstrapper whose revocation list is `crl`: "valid" (lists nothing),
+    "revoked" (lists its certificate), "missing" (named, but the host answers 404) or None (no
+    list named). Returns the signed bytes; the list is served over HTTP at `path`, a path of
+    the test's own, since Wine keeps the lists it has fetched."""
+    body = make_signed(network, folder, signer, trusted, crl=path if crl else None)
+    if crl in ("valid", "revoked"):
+        listed = make_crl(network, folder, folder / "sign.pem" if crl == "revoked" else None)
+        server.route(DOWNLOAD_HOST, path, Response(200, listed,
+                                                   {"Content-Type": "application/pkix-crl"}),
+                     scheme="http")
+    elif crl == "missing":
+        server.route(DOWNLOAD_HOST, path, Response(404, b"not here"), scheme="http")
+    return body
 
 
 def install(wine, extra_env=None):
@@ -182,8 +245,7 @@ def version_strings(path):
 
 
 def test_per_user_install_start_and_uninstall_keeping_user_data(wine, server, clean):
-    wine.reg_add(rf"HKLM\Software\Microsoft\EdgeUpdate\Clients\{RUNTIME_GUID}", "pv",
-                 "120.0.2210.91", "/reg:32")
+    wine.plant_runtime("120.0.2210.91")
     assert install(wine) == 0
     # The runtime is there: nothing is downloaded.
     assert server.requests(host=DOWNLOAD_HOST) == []
@@ -214,7 +276,8 @@ def test_per_user_install_start_and_uninstall_keeping_user_data(wine, server, cl
         assert strings["ProductName"] == PRODUCT and strings["CompanyName"] == "Vornak"
         assert strings["ProductVersion"] == VERSION
 
-    # Started from where it was installed: Wine has no runtime, so the runtime dialog.
+    # Started from where it was installed, without a runtime: the runtime dialog.
+    wine.remove_runtime()
     started = subprocess.Popen(["wine", str(exe)], env=wine.env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.PIPE, text=True)
     try:
@@ -253,33 +316,42 @@ def serve(server, response):
 
 
 MICROSOFT = ("Microsoft Corporation", True)
+SIGNATURE = "firma válida de Microsoft"
+REVOCATION = "No se ha podido comprobar si la firma"
 BOOTSTRAPPER_CASES = {
     # name: (served: (signer, issued by a trusted CA) or None for unsigned, or a response;
     #        the bootstrapper's exit code, the installer's exit code, the arguments the
-    #        bootstrapper ran with (None: it never ran), words of the message (None: none))
-    "signed by Microsoft, runs silently": (MICROSOFT, "0", 0, ["/silent", "/install"], None),
+    #        bootstrapper ran with (None: it never ran), words of the message (None: none),
+    #        the signing certificate's revocation list as serve_signed takes it)
+    "signed by Microsoft, runs silently": (MICROSOFT, "0", 0, ["/silent", "/install"], None,
+                                           "valid"),
     "bootstrapper fails": (MICROSOFT, "7", 3, ["/silent", "/install"],
-                           "El instalador de Microsoft ha fallado"),
-    "signed by someone else": (("Otra Empresa", True), "0", 3, None, "firma válida de Microsoft"),
-    "untrusted issuer": (("Microsoft Corporation", False), "0", 3, None,
-                         "firma válida de Microsoft"),
-    "unsigned": (None, "0", 3, None, "firma válida de Microsoft"),
-    "host fails": (Response(503, b"unavailable"), "0", 3, None, "La descarga"),
+                           "El instalador de Microsoft ha fallado", "valid"),
+    "signed by someone else": (("Otra Empresa", True), "0", 3, None, SIGNATURE, "valid"),
+    "untrusted issuer": (("Microsoft Corporation", False), "0", 3, None, SIGNATURE, None),
+    "unsigned": (None, "0", 3, None, SIGNATURE, None),
+    "revoked certificate": (MICROSOFT, "0", 3, None, SIGNATURE, "revoked"),
+    "revocation list unavailable": (MICROSOFT, "0", 3, None, REVOCATION, "missing"),
+    "no revocation list named": (MICROSOFT, "0", 3, None, REVOCATION, None),
+    "host fails": (Response(503, b"unavailable"), "0", 3, None, "La descarga", "valid"),
     "redirect to plain HTTP": (redirect(f"http://{DOWNLOAD_HOST}/bootstrapper.exe"), "0", 3,
-                               None, "La descarga"),
+                               None, "La descarga", "valid"),
 }
 
 
 @pytest.mark.parametrize("case", BOOTSTRAPPER_CASES)
 def test_missing_runtime_is_fetched_only_from_a_microsoft_signed_bootstrapper(
         wine, server, network, clean, tmp_path, case):
-    served, exit_code, installer_code, ran_with, message = BOOTSTRAPPER_CASES[case]
+    served, exit_code, installer_code, ran_with, message, crl = BOOTSTRAPPER_CASES[case]
+    crl_path = f"/crl/{list(BOOTSTRAPPER_CASES).index(case)}.crl"
     if isinstance(served, Response):
         serve(server, served)
         server.route(DOWNLOAD_HOST, "/bootstrapper.exe",
-                     Response(200, make_signed(network, tmp_path, *MICROSOFT)), scheme="http")
+                     Response(200, serve_signed(server, network, tmp_path, *MICROSOFT, crl=crl,
+                                                path=crl_path)), scheme="http")
     else:
-        body = make_signed(network, tmp_path, *served) if served else FAKE.read_bytes()
+        body = serve_signed(server, network, tmp_path, *served, crl=crl, path=crl_path) \
+            if served else FAKE.read_bytes()
         serve(server, Response(200, body, {"Content-Type": "application/octet-stream"}))
 
     assert install(wine, {"FAKE_BOOTSTRAPPER_EXIT": exit_code}) == installer_code
@@ -295,3 +367,71 @@ def test_missing_runtime_is_fetched_only_from_a_microsoft_signed_bootstrapper(
         assert message in note, note
         assert "https://developer.microsoft.com/microsoft-edge/webview2/" in note
         assert not list(wine.install_dir.parent.glob("**/MicrosoftEdgeWebview2Setup.exe"))
+
+
+@pytest.mark.parametrize("version, fetched", [
+    ("120.0.2210.91", False),
+    ("100.0.1185.39", True),  # older than the application needs
+    ("0.0.0.0", True),  # what an uninstalled runtime may leave behind
+])
+def test_the_runtime_step_asks_what_the_application_asks(wine, server, network, clean, tmp_path,
+                                                         version, fetched):
+    """Installed and new enough by the application's own rule, or fetched."""
+    wine.plant_runtime(version)
+    serve(server, Response(200, serve_signed(server, network, tmp_path, *MICROSOFT,
+                                             path=f"/crl/rule-{version}.crl"),
+                           {"Content-Type": "application/octet-stream"}))
+    assert install(wine) == 0
+    assert len(server.requests(host=DOWNLOAD_HOST, scheme="https")) == (1 if fetched else 0)
+    assert bootstrapper_record(wine) == (["/silent", "/install"] if fetched else None)
+
+
+def test_the_runtime_step_loads_no_library_planted_beside_it(wine, server, network, clean,
+                                                             tmp_path):
+    """The step runs from a temporary folder: copies of the libraries it needs, planted there
+    under their names, are never loaded, and the step still does its whole work."""
+    serve(server, Response(200, serve_signed(server, network, tmp_path, *MICROSOFT,
+                                             path="/crl/planted.crl"),
+                           {"Content-Type": "application/octet-stream"}))
+    step = tmp_path / "step"
+    step.mkdir()
+    shutil.copy(RUNTIME_SETUP, step / "runtime-setup.exe")
+    planted = ["winhttp.dll", "wintrust.dll", "crypt32.dll", "version.dll"]
+    for name in planted:
+        shutil.copy(PLANTED, step / name)
+    work = wine.run("winepath", "-w", step).stdout.strip()
+    done = wine.run(step / "runtime-setup.exe", work, extra_env={"FAKE_BOOTSTRAPPER_EXIT": "0"})
+    assert sorted(p.name for p in step.glob("*.loaded")) == []
+    assert done.returncode == 1, (step / "runtime-setup.txt").read_text() \
+        if (step / "runtime-setup.txt").exists() else done.stderr
+    assert bootstrapper_record(wine) == ["/silent", "/install"]
+
+
+@pytest.mark.parametrize("folder, accepted", [
+    (r"C:\Vornak", False),
+    (r"%USERPROFILE%\..\..\Vornak", False),  # inside the profile by its text only
+    (r"%USERPROFILE%", False),
+    (r"%USERPROFILE%\Aplicaciones\Vornak", True),
+])
+def test_the_install_folder_must_be_inside_the_users_profile(wine, server, clean, folder,
+                                                             accepted):
+    wine.plant_runtime("120.0.2210.91")
+    target = wine.expand(folder)
+    unix = Path(wine.unix(target))
+    existed = unix.exists()
+    code = wine.run(INSTALLER, "/S", f"/D={target}").returncode
+    try:
+        if accepted:
+            assert code == 0
+            assert (unix / "vornak-pro-desktop.exe").is_file()
+            assert wine.reg_query(UNINSTALL_KEY, "InstallLocation") == target
+        else:
+            # Refused before anything is written: no folder, no files, no entry.
+            assert code == 2
+            assert unix.exists() == existed
+            assert not (unix / "vornak-pro-desktop.exe").exists()
+            assert wine.reg_query(UNINSTALL_KEY, "DisplayName") is None
+    finally:
+        if (unix / "uninstall.exe").exists():
+            wine.run(unix / "uninstall.exe", "/S")
+            wine.wait()

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -53,21 +54,43 @@ TEST(RuntimeVersion, TheBuildNumberDecidesSupport) {
   EXPECT_TRUE(is_supported({120, 0, 2210, 91}));
 }
 
-// A system as the search sees it: the variable, the folders the registry records per scope,
-// the files that exist and the version records of DLLs.
+using shell::platform::win32::RegistryView;
+
+// A system as the search sees it: a fixed folder, the registry's string values per hive and
+// view, the install roots, the files that exist and the version records of DLLs.
+struct Value {
+  InstallScope scope;
+  RegistryView view;
+  std::wstring key;
+  std::wstring name;
+  auto operator<=>(const Value&) const = default;
+};
+
 struct System {
   std::optional<std::wstring> fixed{};
-  std::map<InstallScope, std::wstring> installed{};
+  std::map<Value, std::wstring> registry{};
   std::set<std::wstring> files{};
   std::map<std::wstring, std::wstring> versions{};
 
   [[nodiscard]] shell::platform::win32::RuntimeSources sources() const {
     return {
-        .fixed_folder = [this] { return fixed; },
-        .installed_folder = [this](InstallScope scope) -> std::optional<std::wstring> {
-          const auto found = installed.find(scope);
-          if (found == installed.end()) return std::nullopt;
-          return found->second;
+        .fixed_folder = fixed,
+        .registry = [this](const shell::platform::win32::RegistryValue& value)
+            -> std::optional<std::wstring> {
+          // The user's hive has one view of its software keys, as on Windows: a value
+          // written through either view is read through both.
+          for (const auto view : {RegistryView::Native, RegistryView::Registry32}) {
+            if (value.scope != InstallScope::User && view != value.view) continue;
+            const auto found = registry.find(
+                {value.scope, view, std::wstring(value.key), std::wstring(value.name)});
+            if (found != registry.end()) return found->second;
+          }
+          return std::nullopt;
+        },
+        .install_root = [](InstallScope scope) -> std::optional<std::wstring> {
+          return scope == InstallScope::Machine
+                     ? L"C:\\Program Files (x86)\\Microsoft\\EdgeWebView\\Application"
+                     : L"C:\\Users\\ana\\AppData\\Local\\Microsoft\\EdgeWebView\\Application\\";
         },
         .dll_version = [this](const std::wstring& dll) -> std::optional<std::wstring> {
           const auto found = versions.find(dll);
@@ -79,17 +102,37 @@ struct System {
   }
 };
 
-const std::wstring kMachine =
-    L"C:\\Program Files (x86)\\Microsoft\\EdgeWebView\\Application\\120.0.2210.91";
-const std::wstring kMachineDll = kMachine + L"\\EBWebView\\x64\\EmbeddedBrowserWebView.dll";
-const std::wstring kUser =
-    L"C:\\Users\\ana\\AppData\\Local\\Microsoft\\EdgeWebView\\Application\\121.0.2277.86";
-const std::wstring kUserDll = kUser + L"\\EBWebView\\x64\\EmbeddedBrowserWebView.dll";
-const std::wstring kOld =
-    L"C:\\Program Files (x86)\\Microsoft\\EdgeWebView\\Application\\100.0.1185.39";
-const std::wstring kOldDll = kOld + L"\\EBWebView\\x64\\EmbeddedBrowserWebView.dll";
+const std::wstring kClients(shell::platform::win32::kRuntimeClientsKey);
+const std::wstring kClientState(shell::platform::win32::kRuntimeClientStateKey);
+
+std::wstring dll_in(const std::wstring& folder) {
+  return folder + L"\\EBWebView\\x64\\EmbeddedBrowserWebView.dll";
+}
+
+// The version an updater records, in a hive and view.
+std::pair<Value, std::wstring> pv(InstallScope scope, RegistryView view,
+                                  const std::wstring& version) {
+  return {{scope, view, kClients, L"pv"}, version};
+}
+std::pair<Value, std::wstring> recorded_folder(InstallScope scope, RegistryView view,
+                                               const std::wstring& folder) {
+  return {{scope, view, kClientState, L"EBWebView"}, folder};
+}
+
+constexpr auto kMachine = InstallScope::Machine;
+constexpr auto kUser = InstallScope::User;
+constexpr auto k32 = RegistryView::Registry32;
+constexpr auto k64 = RegistryView::Native;
+
+const std::wstring kMachineRoot = L"C:\\Program Files (x86)\\Microsoft\\EdgeWebView\\Application";
+const std::wstring kUserRoot =
+    L"C:\\Users\\ana\\AppData\\Local\\Microsoft\\EdgeWebView\\Application";
+const std::wstring kMachineDll = dll_in(kMachineRoot + L"\\120.0.2210.91");
+const std::wstring kUserDll = dll_in(kUserRoot + L"\\121.0.2277.86");
+const std::wstring kOldDll = dll_in(kMachineRoot + L"\\100.0.1185.39");
+const std::wstring kElsewhere = L"D:\\EdgeWebView\\120.0.2210.91";
 const std::wstring kFixed = L"D:\\app\\runtime";
-const std::wstring kFixedDll = kFixed + L"\\EBWebView\\x64\\EmbeddedBrowserWebView.dll";
+const std::wstring kFixedDll = dll_in(kFixed);
 
 struct SearchCase {
   const char* name;
@@ -97,50 +140,92 @@ struct SearchCase {
   std::optional<std::wstring> dll;  // nullopt: nothing usable
   RuntimeKind kind = RuntimeKind::Installed;
   std::optional<std::wstring> too_old{};
+  std::optional<RuntimeVersion> version{};
 };
 
 TEST(RuntimeSearch, FixedFolderThenMachineThenUser) {
   const std::vector<SearchCase> cases = {
       {"nothing installed", {}, std::nullopt},
-      {"the machine's runtime",
-       {.installed = {{InstallScope::Machine, kMachine}}, .files = {kMachineDll}},
-       kMachineDll},
+      {"the machine's runtime, in the 32-bit view",
+       {.registry = {pv(kMachine, k32, L"120.0.2210.91")}, .files = {kMachineDll}},
+       kMachineDll,
+       RuntimeKind::Installed,
+       std::nullopt,
+       RuntimeVersion{120, 0, 2210, 91}},
+      {"the machine's version in the 64-bit view only is not the updater's",
+       {.registry = {pv(kMachine, k64, L"120.0.2210.91")}, .files = {kMachineDll}},
+       std::nullopt},
       {"the user's runtime",
-       {.installed = {{InstallScope::User, kUser}}, .files = {kUserDll}},
+       {.registry = {pv(kUser, k64, L"121.0.2277.86")}, .files = {kUserDll}},
+       kUserDll},
+      {"the user's runtime written through the 32-bit view",
+       {.registry = {pv(kUser, k32, L"121.0.2277.86")}, .files = {kUserDll}},
        kUserDll},
       {"the machine's before the user's",
-       {.installed = {{InstallScope::Machine, kMachine}, {InstallScope::User, kUser}},
+       {.registry = {pv(kMachine, k32, L"120.0.2210.91"), pv(kUser, k64, L"121.0.2277.86")},
         .files = {kMachineDll, kUserDll}},
        kMachineDll},
-      {"a machine entry without its DLL gives way to the user's",
-       {.installed = {{InstallScope::Machine, kMachine}, {InstallScope::User, kUser}},
+      {"an empty version means not installed",
+       {.registry = {pv(kMachine, k32, L""), pv(kUser, k64, L"121.0.2277.86")},
+        .files = {kMachineDll, kUserDll}},
+       kUserDll},
+      {"0.0.0.0 means not installed, not too old",
+       {.registry = {pv(kMachine, k32, L"0.0.0.0")},
+        .files = {dll_in(kMachineRoot + L"\\0.0.0.0")}},
+       std::nullopt},
+      {"an unreadable version means not installed",
+       {.registry = {pv(kMachine, k32, L"latest")}, .files = {dll_in(kMachineRoot + L"\\latest")}},
+       std::nullopt},
+      {"a recorded folder without a version is not an installation",
+       {.registry = {recorded_folder(kMachine, k32, kMachineRoot + L"\\120.0.2210.91")},
+        .files = {kMachineDll}},
+       std::nullopt},
+      {"the folder the updater records comes first",
+       {.registry = {pv(kMachine, k32, L"120.0.2210.91"),
+                     recorded_folder(kMachine, k32, kElsewhere)},
+        .files = {dll_in(kElsewhere), kMachineDll}},
+       dll_in(kElsewhere)},
+      {"a recorded folder without its DLL gives way to the install root",
+       {.registry = {pv(kMachine, k32, L"120.0.2210.91"),
+                     recorded_folder(kMachine, k32, kElsewhere)},
+        .files = {kMachineDll}},
+       kMachineDll},
+      {"the machine's folder missing gives way to the user's",
+       {.registry = {pv(kMachine, k32, L"120.0.2210.91"), pv(kUser, k64, L"121.0.2277.86")},
         .files = {kUserDll}},
        kUserDll},
+      {"the user's folder missing",
+       {.registry = {pv(kUser, k64, L"121.0.2277.86")}, .files = {kMachineDll}},
+       std::nullopt},
       {"a too old machine runtime gives way to the user's",
-       {.installed = {{InstallScope::Machine, kOld}, {InstallScope::User, kUser}},
+       {.registry = {pv(kMachine, k32, L"100.0.1185.39"), pv(kUser, k64, L"121.0.2277.86")},
         .files = {kOldDll, kUserDll}},
        kUserDll},
       {"only a too old runtime",
-       {.installed = {{InstallScope::Machine, kOld}}, .files = {kOldDll}},
+       {.registry = {pv(kMachine, k32, L"100.0.1185.39")}, .files = {kOldDll}},
        std::nullopt,
        RuntimeKind::Installed,
        L"100.0.1185.39"},
-      {"a folder recorded with a trailing separator",
-       {.installed = {{InstallScope::Machine, kMachine + L"\\"}}, .files = {kMachineDll}},
-       kMachineDll},
-      {"a folder whose name is no version",
-       {.installed = {{InstallScope::Machine, L"C:\\runtime\\current"}},
-        .files = {L"C:\\runtime\\current\\EBWebView\\x64\\EmbeddedBrowserWebView.dll"}},
-       std::nullopt},
+      {"the recorded version decides, not the folder's name",
+       {.registry = {pv(kMachine, k32, L"100.0.1185.39"),
+                     recorded_folder(kMachine, k32, kMachineRoot + L"\\120.0.2210.91")},
+        .files = {kMachineDll}},
+       std::nullopt,
+       RuntimeKind::Installed,
+       L"100.0.1185.39"},
       {"the fixed folder before any installed runtime",
        {.fixed = kFixed,
-        .installed = {{InstallScope::Machine, kMachine}},
+        .registry = {pv(kMachine, k32, L"120.0.2210.91")},
         .files = {kFixedDll, kMachineDll},
         .versions = {{kFixedDll, L"118.0.2088.76"}}},
        kFixedDll,
-       RuntimeKind::FixedVersion},
+       RuntimeKind::FixedVersion,
+       std::nullopt,
+       RuntimeVersion{118, 0, 2088, 76}},
       {"a fixed folder without the engine does not fall back",
-       {.fixed = kFixed, .installed = {{InstallScope::Machine, kMachine}}, .files = {kMachineDll}},
+       {.fixed = kFixed,
+        .registry = {pv(kMachine, k32, L"120.0.2210.91")},
+        .files = {kMachineDll}},
        std::nullopt},
       {"a fixed engine without a version record is not used",
        {.fixed = kFixed, .files = {kFixedDll}},
@@ -150,8 +235,8 @@ TEST(RuntimeSearch, FixedFolderThenMachineThenUser) {
        std::nullopt,
        RuntimeKind::Installed,
        L"95.0.1020.30"},
-      {"an empty variable counts as unset",
-       {.fixed = L"", .installed = {{InstallScope::User, kUser}}, .files = {kUserDll}},
+      {"an empty fixed folder counts as none",
+       {.fixed = L"", .registry = {pv(kUser, k64, L"121.0.2277.86")}, .files = {kUserDll}},
        kUserDll},
   };
   for (const auto& c : cases) {
@@ -161,6 +246,9 @@ TEST(RuntimeSearch, FixedFolderThenMachineThenUser) {
     if (found) {
       EXPECT_EQ(found->engine_dll, *c.dll);
       EXPECT_EQ(found->kind, c.kind);
+      if (c.version) {
+        EXPECT_EQ(found->version, *c.version);
+      }
     } else {
       EXPECT_EQ(found.error().too_old, c.too_old);
     }

@@ -268,6 +268,7 @@ class FakeRuntime:
         self.log = root / "engine.log"
         self.commands = root / "engine.commands"
         self.registered = []
+        self.planted = []
         self.sent = 0
 
     def env(self):
@@ -284,24 +285,47 @@ class FakeRuntime:
         shutil.copy(env_path("VORNAK_FAKE_WEBVIEW2"), engine / "EmbeddedBrowserWebView.dll")
         return engine / "EmbeddedBrowserWebView.dll"
 
-    def register(self, hive, version=FAKE_VERSION, name="installed"):
+    def register(self, hive, version=FAKE_VERSION, name="installed", folder_value=True):
         """An Evergreen runtime of `version`, per machine (HKLM) or per user (HKCU), where
-        Edge Update records it: the 32-bit registry view. Returns the engine DLL."""
-        folder = self.root / name / hive / "Application" / version
+        Edge Update records it: its version (`pv` under Clients; the machine's in the 32-bit
+        registry view, the user's hive has one view) and, with `folder_value`, its folder
+        (`EBWebView` under ClientState) in a folder of the test's. Without `folder_value` the
+        runtime is laid out where installations put it instead. Returns the engine DLL."""
+        if folder_value:
+            folder = self.root / name / hive / "Application" / version
+        else:
+            folder = self.install_root(hive) / version
         dll = self.lay_out(folder)
         base = rf"{hive}\SOFTWARE\Microsoft\EdgeUpdate"
-        for key, value_name, value in [(rf"{base}\ClientState\{RUNTIME_CLIENT}", "EBWebView",
-                                        windows_path(folder)),
-                                       (rf"{base}\Clients\{RUNTIME_CLIENT}", "pv", version)]:
-            self.wine.run("reg", "add", key, "/v", value_name, "/t", "REG_SZ", "/d", value,
-                          "/f", "/reg:32")
-            self.registered.append(key)
+        values = [(rf"{base}\Clients\{RUNTIME_CLIENT}", "pv", version)]
+        if folder_value:
+            values.append((rf"{base}\ClientState\{RUNTIME_CLIENT}", "EBWebView",
+                           windows_path(folder)))
+        for key, value_name, value in values:
+            self.set_value(hive, key, value_name, value)
         return dll
 
+    def set_value(self, hive, key, name, value):
+        view = ["/reg:32"] if hive == "HKLM" else []
+        self.wine.run("reg", "add", key, "/v", name, "/t", "REG_SZ", "/d", value, "/f", *view)
+        self.registered.append((key, view))
+
+    def install_root(self, hive):
+        """Where installations put the runtime's versions, as a Unix path in the prefix."""
+        variable = "%ProgramFiles(x86)%" if hive == "HKLM" else "%LOCALAPPDATA%"
+        windows = self.wine.run("cmd", "/c", "echo", variable).stdout.strip()
+        unix = self.wine.run("winepath", "-u", windows).stdout.strip()
+        root = Path(unix) / "Microsoft" / "EdgeWebView" / "Application"
+        self.planted.append(root)
+        return root
+
     def unregister(self):
-        for key in self.registered:
-            self.wine.run("reg", "delete", key, "/f", "/reg:32", check=False)
+        for key, view in self.registered:
+            self.wine.run("reg", "delete", key, "/f", *view, check=False)
         self.registered = []
+        for root in self.planted:
+            shutil.rmtree(root, ignore_errors=True)
+        self.planted = []
 
     def fixed(self, name="fixed"):
         """A fixed-version runtime folder; the program finds it through the environment."""

@@ -14,7 +14,9 @@
 //                     "loaded" or "refused"
 //   probe engine-folder fixed|download
 //                     makes the backend for a context with that WebView2 install mode (a fixed
-//                     runtime in the folder "runtime"); prints WEBVIEW2_BROWSER_EXECUTABLE_FOLDER
+//                     runtime in the folder "runtime"); prints the fixed-version folder the
+//                     runtime search is given, then WEBVIEW2_BROWSER_EXECUTABLE_FOLDER as the
+//                     process environment holds it afterwards (what a started program inherits)
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "platform/platform.hpp"
 #include "platform/windows/handles.hpp"
 #include "platform/windows/text.hpp"
+#include "platform/windows/webview2_runtime.hpp"
 #include "shell/opener.hpp"
 #include "url/url.hpp"
 
@@ -147,6 +150,9 @@ int probe_engine_folder(const std::string& mode) {
     std::printf("failed: %s\n", backend.error().message().c_str());
     return 1;
   }
+  const auto searched =
+      win32::fixed_runtime_folder(context.config.bundle.windows.webview_install_mode);
+  std::printf("%s\n", searched ? win32::to_utf8(*searched).c_str() : "(none)");
   wchar_t folder[32768] = {};
   const DWORD length =
       GetEnvironmentVariableW(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", folder, 32768);

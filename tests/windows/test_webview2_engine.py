@@ -16,7 +16,7 @@ import time
 
 import pytest
 
-from conftest import (DIALOG_TEXT, NO_RUNTIME, SETUP_FAILURE, FakeRuntime,
+from conftest import (DIALOG_TEXT, NO_RUNTIME, RUNTIME_CLIENT, SETUP_FAILURE, FakeRuntime,
                       env_path, finish, install, read_dialog, windows_path)
 
 START_URL = "https://vornak.es/dashboard/"
@@ -86,15 +86,19 @@ def app(tmp_path):
 
 # --- Finding and loading the runtime ----------------------------------------------------
 
-@pytest.mark.parametrize("hives, fixed, used", [
-    (["HKLM"], False, "HKLM"),
-    (["HKCU"], False, "HKCU"),
-    (["HKCU", "HKLM"], False, "HKLM"),  # the machine's runtime before the user's
-    ([], True, "fixed"),
-    (["HKLM"], True, "fixed"),  # the fixed-version folder wins over an installed runtime
+@pytest.mark.parametrize("hives, fixed, used, folder_value", [
+    (["HKLM"], False, "HKLM", True),
+    (["HKCU"], False, "HKCU", True),
+    (["HKCU", "HKLM"], False, "HKLM", True),  # the machine's runtime before the user's
+    # Only the documented version value: the runtime is where installations put it.
+    (["HKLM"], False, "HKLM", False),
+    (["HKCU"], False, "HKCU", False),
+    ([], True, "fixed", True),
+    (["HKLM"], True, "fixed", True),  # the fixed-version folder wins over an installed runtime
 ])
-def test_the_runtime_is_found_and_loaded_through_each_route(wine, fake, app, hives, fixed, used):
-    engines = {hive: fake.register(hive) for hive in hives}
+def test_the_runtime_is_found_and_loaded_through_each_route(wine, fake, app, hives, fixed, used,
+                                                             folder_value):
+    engines = {hive: fake.register(hive, folder_value=folder_value) for hive in hives}
     extra = {}
     if fixed:
         folder, engines["fixed"] = fake.fixed()
@@ -111,6 +115,7 @@ def test_the_runtime_is_found_and_loaded_through_each_route(wine, fake, app, hiv
 
 
 @pytest.mark.parametrize("setup", ["nothing", "an old runtime", "a key without its folder",
+                                   "a version of 0.0.0.0", "a folder without a version",
                                    "a fixed folder without the engine"])
 def test_without_a_usable_runtime_the_dialog_shows_then_exit_101(wine, fake, app, tmp_path,
                                                                   setup):
@@ -120,6 +125,15 @@ def test_without_a_usable_runtime_the_dialog_shows_then_exit_101(wine, fake, app
     elif setup == "a key without its folder":
         fake.register("HKLM")
         shutil.rmtree(fake.root / "installed")
+    elif setup == "a version of 0.0.0.0":
+        # What an uninstalled runtime may leave behind, its folder still on disk.
+        fake.register("HKLM")
+        fake.set_value("HKLM", rf"HKLM\SOFTWARE\Microsoft\EdgeUpdate\Clients\{RUNTIME_CLIENT}",
+                       "pv", "0.0.0.0")
+    elif setup == "a folder without a version":
+        fake.register("HKCU")
+        fake.wine.run("reg", "delete",
+                      rf"HKCU\SOFTWARE\Microsoft\EdgeUpdate\Clients\{RUNTIME_CLIENT}", "/f")
     elif setup == "a fixed folder without the engine":
         (tmp_path / "empty").mkdir()
         extra["WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"] = windows_path(tmp_path / "empty")

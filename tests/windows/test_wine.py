@@ -190,12 +190,17 @@ def test_opener_refuses_other_schemes_before_the_system(wine, address):
     assert opened == []
 
 
-@pytest.mark.parametrize("mode, preset, expected", [
-    ("fixed", None, lambda probe: windows_path(probe.parent / "runtime")),
-    ("download", None, lambda probe: "(unset)"),
-    ("download", "C:\\elsewhere", lambda probe: "C:\\elsewhere"),  # left untouched
+@pytest.mark.parametrize("mode, preset, searched, environment", [
+    ("fixed", None, lambda probe: windows_path(probe.parent / "runtime"), "(unset)"),
+    ("fixed", "C:\\elsewhere", lambda probe: windows_path(probe.parent / "runtime"),
+     "C:\\elsewhere"),
+    ("download", None, lambda probe: "(none)", "(unset)"),
+    ("download", "C:\\elsewhere", lambda probe: "C:\\elsewhere", "C:\\elsewhere"),
 ])
-def test_fixed_runtime_mode_points_the_engine_beside_the_executable(wine, mode, preset, expected):
+def test_fixed_runtime_mode_points_the_search_beside_the_executable(wine, mode, preset, searched,
+                                                                     environment):
+    """The fixed runtime's folder goes to the runtime search; the process environment, which
+    every program the application starts inherits, is left as it was."""
     probe = env_path("VORNAK_PROBE")
     env = dict(wine.env)
     env.pop("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", None)
@@ -203,7 +208,7 @@ def test_fixed_runtime_mode_points_the_engine_beside_the_executable(wine, mode, 
         env["WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"] = preset
     result = subprocess.run(["wine", str(probe), "engine-folder", mode], env=env,
                             capture_output=True, text=True, timeout=120, check=True)
-    assert result.stdout.strip() == expected(probe)
+    assert result.stdout.splitlines()[:2] == [searched(probe), environment]
 
 
 def test_a_dll_beside_the_executable_is_never_loaded_by_name(wine, tmp_path):

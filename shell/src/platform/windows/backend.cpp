@@ -1,12 +1,10 @@
 #include "backend.hpp"
 
 #include <cstdio>
-#include <filesystem>
 #include <utility>
 
 #include "bridge.hpp"
 #include "dpi.hpp"
-#include "executable.hpp"
 #include "text.hpp"
 
 namespace shell::platform {
@@ -20,31 +18,8 @@ Result<std::unique_ptr<Backend>> make_backend(const Context& context) {
 }  // namespace shell::platform
 
 namespace shell::platform::win32 {
-namespace {
-
-// With a fixed runtime shipped beside the application, the engine is pointed at it through
-// WEBVIEW2_BROWSER_EXECUTABLE_FOLDER, resolved against the executable's folder; the runtime
-// search reads the same variable.
-Result<void> point_web_engine_at_fixed_runtime(const WebviewInstallMode& mode) {
-  if (mode.kind != WebviewInstallKind::FixedRuntime) return {};
-  const std::filesystem::path folder = executable_folder();
-  if (folder.empty()) return {};  // executable unknown: set nothing
-  const std::wstring runtime = (folder / mode.fixed_runtime_path).wstring();
-  if (!SetEnvironmentVariableW(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", runtime.c_str())) {
-    return fail("cannot set WEBVIEW2_BROWSER_EXECUTABLE_FOLDER: " +
-                describe_system_error(GetLastError()));
-  }
-  return {};
-}
-
-}  // namespace
 
 Result<std::unique_ptr<Win32Backend>> Win32Backend::create(const Context& context) {
-  if (auto pointed =
-          point_web_engine_at_fixed_runtime(context.config.bundle.windows.webview_install_mode);
-      !pointed) {
-    return std::unexpected(pointed.error());
-  }
   declare_dpi_awareness();
   // The engine and the shell's handlers need a single-threaded apartment on this thread.
   auto apartment = ComApartment::enter_single_threaded();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 namespace shell::platform::win32 {
 namespace {
@@ -9,12 +10,6 @@ namespace {
 std::wstring_view trim_separators(std::wstring_view path) {
   while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.remove_suffix(1);
   return path;
-}
-
-std::wstring_view last_component(std::wstring_view path) {
-  path = trim_separators(path);
-  const auto slash = path.find_last_of(L"\\/");
-  return slash == std::wstring_view::npos ? path : path.substr(slash + 1);
 }
 
 std::string narrow(std::wstring_view text) {
@@ -77,34 +72,49 @@ std::wstring engine_dll_path(std::wstring_view folder, std::wstring_view archite
 std::expected<RuntimeFound, RuntimeMissing> find_runtime(const RuntimeSources& sources,
                                                          std::wstring_view architecture) {
   RuntimeMissing missing;
-  const auto consider =
-      [&](RuntimeKind kind, const std::wstring& dll,
-          const std::optional<std::wstring>& version_text) -> std::optional<RuntimeFound> {
-    if (!version_text || !sources.file_exists(dll)) return std::nullopt;
-    const auto version = parse_runtime_version(*version_text);
-    if (!version) return std::nullopt;
+  const auto usable = [&](const std::wstring& version_text) -> std::optional<RuntimeVersion> {
+    const auto version = parse_runtime_version(version_text);
+    // 0.0.0.0 is what an uninstalled runtime may leave behind.
+    if (!version || *version == RuntimeVersion{}) return std::nullopt;
     if (!is_supported(*version)) {
-      missing.too_old = *version_text;
+      missing.too_old = version_text;
       return std::nullopt;
     }
-    return RuntimeFound{kind, dll, *version};
+    return version;
   };
 
   // A fixed-version folder replaces the search: never a silent fallback to another runtime.
-  if (const auto fixed = sources.fixed_folder(); fixed && !fixed->empty()) {
-    const auto dll = engine_dll_path(*fixed, architecture);
-    if (auto found = consider(RuntimeKind::FixedVersion, dll, sources.dll_version(dll))) {
-      return *found;
+  if (sources.fixed_folder && !sources.fixed_folder->empty()) {
+    const auto dll = engine_dll_path(*sources.fixed_folder, architecture);
+    if (!sources.file_exists(dll)) return std::unexpected(missing);
+    const auto version_text = sources.dll_version(dll);
+    if (!version_text) return std::unexpected(missing);
+    if (const auto version = usable(*version_text)) {
+      return RuntimeFound{RuntimeKind::FixedVersion, dll, *version};
     }
     return std::unexpected(missing);
   }
+
   for (const auto scope : {InstallScope::Machine, InstallScope::User}) {
-    const auto folder = sources.installed_folder(scope);
-    if (!folder || folder->empty()) continue;
-    // The installed runtime's folder is named after its version.
-    const auto dll = engine_dll_path(*folder, architecture);
-    if (auto found = consider(RuntimeKind::Installed, dll, std::wstring(last_component(*folder)))) {
-      return *found;
+    const auto view = registry_view(scope);
+    const auto recorded = sources.registry({scope, view, kRuntimeClientsKey, L"pv"});
+    if (!recorded || recorded->empty()) continue;
+    const auto version = usable(*recorded);
+    if (!version) continue;
+    std::vector<std::wstring> folders;
+    if (auto folder = sources.registry({scope, view, kRuntimeClientStateKey, L"EBWebView"});
+        folder && !folder->empty()) {
+      folders.push_back(std::move(*folder));
+    }
+    // The versioned folder is named after the recorded version, which names no channel.
+    if (auto root = sources.install_root(scope);
+        root && !root->empty() && recorded->find(L' ') == std::wstring::npos) {
+      folders.push_back(std::wstring(trim_separators(*root)) + L"\\" + *recorded);
+    }
+    for (const auto& folder : folders) {
+      if (auto dll = engine_dll_path(folder, architecture); sources.file_exists(dll)) {
+        return RuntimeFound{RuntimeKind::Installed, std::move(dll), *version};
+      }
     }
   }
   return std::unexpected(missing);

@@ -1,11 +1,14 @@
-// Which installed web engine runtime the backend uses, decided without touching the system:
-// the system reads (environment, registry, files) are handed in, so the rules can be checked
-// on any platform.
+// Which web engine runtime the backend uses, and whether one is installed and new enough,
+// decided without touching the system: the system reads (registry, folders, files) are handed
+// in, so the rules can be checked on any platform. The program and the installer's runtime
+// step ask the same question through find_runtime.
 //
-// Order: a fixed-version runtime named by WEBVIEW2_BROWSER_EXECUTABLE_FOLDER, and nothing else
-// when that is set; otherwise the runtime installed for the whole machine, then the one
-// installed for the user. A runtime counts only when its engine DLL is there and its version
-// is at least the minimum below.
+// Order: a fixed-version runtime folder, and nothing else when one is given; otherwise the
+// runtime installed for the whole machine, then the one installed for the user. An installed
+// runtime is one whose version is recorded in the system updater's client key (value "pv"):
+// missing, empty, unreadable or 0.0.0.0 means not installed. Its folder is the one the updater
+// records as "EBWebView", else the versioned folder under the scope's install root. A runtime
+// counts only when its engine DLL is there and its version is at least the minimum below.
 #pragma once
 
 #include <expected>
@@ -39,8 +42,29 @@ inline constexpr std::wstring_view kTargetRuntimeVersion = L"110.0.1587.40";
   return version.build >= kMinimumRuntimeBuild;
 }
 
+// The system updater's keys for the stable runtime. The version ("pv") under Clients is the
+// documented record of an installation; ClientState may name its folder ("EBWebView").
+inline constexpr std::wstring_view kRuntimeClientsKey =
+    L"SOFTWARE\\Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+inline constexpr std::wstring_view kRuntimeClientStateKey =
+    L"SOFTWARE\\Microsoft\\EdgeUpdate\\ClientState\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+
 enum class RuntimeKind { Installed = 0, FixedVersion = 1 };  // the engine's runtime type
 enum class InstallScope { Machine, User };
+// The machine's keys are written in the 32-bit view of the registry; the user's keys have one
+// view only.
+enum class RegistryView { Native, Registry32 };
+
+[[nodiscard]] constexpr RegistryView registry_view(InstallScope scope) noexcept {
+  return scope == InstallScope::Machine ? RegistryView::Registry32 : RegistryView::Native;
+}
+
+struct RegistryValue {
+  InstallScope scope;  // the machine's hive or the user's
+  RegistryView view;
+  std::wstring_view key;
+  std::wstring_view name;
+};
 
 struct RuntimeFound {
   RuntimeKind kind;
@@ -55,10 +79,12 @@ struct RuntimeMissing {
 };
 
 struct RuntimeSources {
-  // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER; nullopt or empty when unset.
-  std::function<std::optional<std::wstring>()> fixed_folder;
-  // The installed runtime's versioned folder recorded for the scope; nullopt when none.
-  std::function<std::optional<std::wstring>(InstallScope)> installed_folder;
+  // A fixed-version runtime's folder; nullopt or empty for an installed runtime.
+  std::optional<std::wstring> fixed_folder;
+  // A string value of the registry; nullopt when the key or the value is missing.
+  std::function<std::optional<std::wstring>(const RegistryValue&)> registry;
+  // The folder a scope's runtime versions are installed in; nullopt when unknown.
+  std::function<std::optional<std::wstring>(InstallScope)> install_root;
   // The product version in a DLL's version record; nullopt when it has none.
   std::function<std::optional<std::wstring>(const std::wstring& dll)> dll_version;
   std::function<bool(const std::wstring& file)> file_exists;

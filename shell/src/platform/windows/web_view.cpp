@@ -166,7 +166,7 @@ std::wstring top_document_only(const std::string& script) {
 }  // namespace
 
 Result<std::unique_ptr<WebEnvironment>> WebEnvironment::create(const Context& context) {
-  auto runtime = load_webview2_runtime();
+  auto runtime = load_webview2_runtime(context.config.bundle.windows.webview_install_mode);
   if (!runtime) {
     if (runtime.error().missing) show_missing_webview2_dialog();
     return fail("failed to create the web view: " + runtime.error().text);

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
+
+#include "shell/config.hpp"
 
 #include "runtime_choice.hpp"
 #include "webview2_api.hpp"
@@ -24,9 +27,15 @@ struct RuntimeError {
   std::string text;
 };
 
+// The fixed-version runtime folder the search is given: with a runtime shipped beside the
+// application, its folder resolved against the executable's; otherwise the one the user or an
+// administrator names in WEBVIEW2_BROWSER_EXECUTABLE_FOLDER, if any. The process environment
+// is never changed: programs the application starts would inherit it.
+[[nodiscard]] std::optional<std::wstring> fixed_runtime_folder(const WebviewInstallMode& mode);
+
 // Looks for the runtime (runtime_choice.hpp) and loads its engine DLL from that folder only
 // (never the current directory or PATH).
-std::expected<LoadedRuntime, RuntimeError> load_webview2_runtime();
+std::expected<LoadedRuntime, RuntimeError> load_webview2_runtime(const WebviewInstallMode& mode);
 
 // The task dialog that tells the user the runtime is missing and where to get it. Returns
 // when the user dismisses it.
