@@ -82,6 +82,8 @@ struct SystemFunctions {
   decltype(WTHelperGetProvSignerFromChain)* provider_signer;
   decltype(WTHelperGetProvCertFromChain)* provider_certificate;
   decltype(CertGetNameStringW)* certificate_name;
+  decltype(CertGetCertificateChain)* chain_get;
+  decltype(CertFreeCertificateChain)* chain_free;
 
   // nullptr when a library or one of its functions is missing.
   static std::unique_ptr<SystemFunctions> load() {
@@ -99,19 +101,22 @@ struct SystemFunctions {
         library_function<decltype(WinHttpReadData)>(http, "WinHttpReadData"),
         library_function<decltype(WinHttpCloseHandle)>(http, "WinHttpCloseHandle"),
         library_function<decltype(WinVerifyTrust)>(trust, "WinVerifyTrust"),
-        library_function<decltype(WTHelperProvDataFromStateData)>(
-            trust, "WTHelperProvDataFromStateData"),
+        library_function<decltype(WTHelperProvDataFromStateData)>(trust,
+                                                                  "WTHelperProvDataFromStateData"),
         library_function<decltype(WTHelperGetProvSignerFromChain)>(
             trust, "WTHelperGetProvSignerFromChain"),
         library_function<decltype(WTHelperGetProvCertFromChain)>(trust,
                                                                  "WTHelperGetProvCertFromChain"),
         library_function<decltype(CertGetNameStringW)>(crypt, "CertGetNameStringW"),
+        library_function<decltype(CertGetCertificateChain)>(crypt, "CertGetCertificateChain"),
+        library_function<decltype(CertFreeCertificateChain)>(crypt, "CertFreeCertificateChain"),
     });
     const auto present = [](auto... functions) { return ((functions != nullptr) && ...); };
     if (!present(f->http_open, f->http_set_option, f->http_connect, f->http_open_request,
                  f->http_send_request, f->http_receive_response, f->http_query_headers,
                  f->http_read_data, f->http_close, f->verify_trust, f->provider_data,
-                 f->provider_signer, f->provider_certificate, f->certificate_name)) {
+                 f->provider_signer, f->provider_certificate, f->certificate_name, f->chain_get,
+                 f->chain_free)) {
       return nullptr;
     }
     return f;
@@ -161,17 +166,15 @@ Handle download(const SystemFunctions& f, const std::wstring& target, std::strin
   }
   DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP;
   f.http_set_option(session.get(), WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof(policy));
-  Internet connection(f.http_connect(session.get(), kHost, INTERNET_DEFAULT_HTTPS_PORT, 0),
-                      closer);
-  Internet request(connection ? f.http_open_request(connection.get(), L"GET", kPath, nullptr,
-                                                    WINHTTP_NO_REFERER,
-                                                    WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                                    WINHTTP_FLAG_SECURE)
-                              : nullptr,
-                   closer);
+  Internet connection(f.http_connect(session.get(), kHost, INTERNET_DEFAULT_HTTPS_PORT, 0), closer);
+  Internet request(
+      connection ? f.http_open_request(connection.get(), L"GET", kPath, nullptr, WINHTTP_NO_REFERER,
+                                       WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE)
+                 : nullptr,
+      closer);
   if (!request ||
-      !f.http_send_request(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                           WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+      !f.http_send_request(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA,
+                           0, 0, 0) ||
       !f.http_receive_response(request.get(), nullptr)) {
     why = "no answer over HTTPS (error " + std::to_string(GetLastError()) + ")";
     return nullptr;
@@ -277,16 +280,30 @@ int check_signature(const SystemFunctions& f, const std::wstring& path, HANDLE f
       why = "signed, but not by Microsoft Corporation";
     }
     // The chain must end in a trusted root and be known unrevoked, whatever the trust provider
-    // made of it (Wine's accepts a chain to a root the system does not trust). Time validity is
-    // left to the provider, which honours the signature's time stamp.
+    // made of it: Wine's accepts a chain to a root the system does not trust, and builds it
+    // without asking about revocation. So the signer's chain is built once more here, asking
+    // the issuer of every certificate below the root. Time validity is left to the provider,
+    // which honours the signature's time stamp.
     constexpr DWORD kChainFaults = CERT_TRUST_IS_UNTRUSTED_ROOT | CERT_TRUST_IS_PARTIAL_CHAIN |
                                    CERT_TRUST_IS_NOT_SIGNATURE_VALID | CERT_TRUST_IS_REVOKED |
                                    CERT_TRUST_IS_CYCLIC;
     constexpr DWORD kUnknownRevocation =
         CERT_TRUST_REVOCATION_STATUS_UNKNOWN | CERT_TRUST_IS_OFFLINE_REVOCATION;
-    const DWORD faults = signer != nullptr && signer->pChainContext != nullptr
-                             ? signer->pChainContext->TrustStatus.dwErrorStatus
-                             : CERT_TRUST_IS_PARTIAL_CHAIN;
+    DWORD faults = CERT_TRUST_IS_PARTIAL_CHAIN;
+    if (signer != nullptr && signer->pChainContext != nullptr && leaf != nullptr) {
+      faults = signer->pChainContext->TrustStatus.dwErrorStatus;
+      CERT_CHAIN_PARA parameters{};
+      parameters.cbSize = sizeof(parameters);
+      PCCERT_CHAIN_CONTEXT chain = nullptr;
+      if (f.chain_get(nullptr, leaf->pCert, nullptr, leaf->pCert->hCertStore, &parameters,
+                      CERT_CHAIN_REVOCATION_CHECK_CHAIN_EXCLUDE_ROOT, nullptr, &chain) &&
+          chain != nullptr) {
+        faults |= chain->TrustStatus.dwErrorStatus;
+        f.chain_free(chain);
+      } else {
+        faults |= CERT_TRUST_IS_PARTIAL_CHAIN;
+      }
+    }
     if (outcome == kInstalled && (faults & kChainFaults) != 0) {
       outcome = kBadSignature;
       why = (faults & CERT_TRUST_IS_REVOKED) != 0

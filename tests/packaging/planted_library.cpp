@@ -8,8 +8,7 @@
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
   if (reason != DLL_PROCESS_ATTACH) return TRUE;
   std::wstring path(MAX_PATH, L'\0');
-  const DWORD length =
-      GetModuleFileNameW(instance, path.data(), static_cast<DWORD>(path.size()));
+  const DWORD length = GetModuleFileNameW(instance, path.data(), static_cast<DWORD>(path.size()));
   if (length == 0 || length >= path.size()) return TRUE;
   path.resize(length);
   path += L".loaded";

@@ -5,8 +5,8 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/windows/runtime_choice.hpp"
@@ -223,9 +223,7 @@ TEST(RuntimeSearch, FixedFolderThenMachineThenUser) {
        std::nullopt,
        RuntimeVersion{118, 0, 2088, 76}},
       {"a fixed folder without the engine does not fall back",
-       {.fixed = kFixed,
-        .registry = {pv(kMachine, k32, L"120.0.2210.91")},
-        .files = {kMachineDll}},
+       {.fixed = kFixed, .registry = {pv(kMachine, k32, L"120.0.2210.91")}, .files = {kMachineDll}},
        std::nullopt},
       {"a fixed engine without a version record is not used",
        {.fixed = kFixed, .files = {kFixedDll}},
