@@ -290,12 +290,16 @@ class FakeRuntime:
         Edge Update records it: its version (`pv` under Clients; the machine's in the 32-bit
         registry view, the user's hive has one view) and, with `folder_value`, its folder
         (`EBWebView` under ClientState) in a folder of the test's. Without `folder_value` the
-        runtime is laid out where installations put it instead. Returns the engine DLL."""
+        runtime is laid out where installations put it instead. Returns the engine DLL's
+        Windows path."""
         if folder_value:
             folder = self.root / name / hive / "Application" / version
+            dll = windows_path(self.lay_out(folder))
         else:
-            folder = self.install_root(hive) / version
-        dll = self.lay_out(folder)
+            root, windows_root = self.install_root(hive)
+            folder = root / version
+            self.lay_out(folder)
+            dll = rf"{windows_root}\{version}\EBWebView\x64\EmbeddedBrowserWebView.dll"
         base = rf"{hive}\SOFTWARE\Microsoft\EdgeUpdate"
         values = [(rf"{base}\Clients\{RUNTIME_CLIENT}", "pv", version)]
         if folder_value:
@@ -311,13 +315,13 @@ class FakeRuntime:
         self.registered.append((key, view))
 
     def install_root(self, hive):
-        """Where installations put the runtime's versions, as a Unix path in the prefix."""
+        """Where installations put the runtime's versions: (Unix path, Windows path)."""
         variable = "%ProgramFiles(x86)%" if hive == "HKLM" else "%LOCALAPPDATA%"
         windows = self.wine.run("cmd", "/c", "echo", variable).stdout.strip()
         unix = self.wine.run("winepath", "-u", windows).stdout.strip()
         root = Path(unix) / "Microsoft" / "EdgeWebView" / "Application"
         self.planted.append(root)
-        return root
+        return root, windows + r"\Microsoft\EdgeWebView\Application"
 
     def unregister(self):
         for key, view in self.registered:

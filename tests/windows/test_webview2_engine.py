@@ -101,11 +101,12 @@ def test_the_runtime_is_found_and_loaded_through_each_route(wine, fake, app, hiv
     engines = {hive: fake.register(hive, folder_value=folder_value) for hive in hives}
     extra = {}
     if fixed:
-        folder, engines["fixed"] = fake.fixed()
+        folder, fixed_dll = fake.fixed()
+        engines["fixed"] = windows_path(fixed_dll)
         extra["WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"] = windows_path(folder)
     process = start(wine, fake, app, extra)
     (created,) = fake.wait_call("CreateWebViewEnvironmentWithOptionsInternal")
-    assert same_path(created["engine_path"], windows_path(engines[used]))
+    assert same_path(created["engine_path"], engines[used])
     assert created["runtime_type"] == (1 if used == "fixed" else 0)
     assert created["apartment"] == "STA"
     # Cookies (sign-in) must outlive the process, and Program Files is not writable.
