@@ -400,7 +400,12 @@ def test_the_runtime_step_loads_no_library_planted_beside_it(wine, server, netwo
     for name in planted:
         shutil.copy(PLANTED, step / name)
     work = wine.run("winepath", "-w", step).stdout.strip()
-    done = wine.run(step / "runtime-setup.exe", work, extra_env={"FAKE_BOOTSTRAPPER_EXIT": "0"})
+    # Wine prefers its own copies of system libraries; told to prefer a file found by the
+    # search, it loads DLLs as Windows does.
+    overrides = wine.env["WINEDLLOVERRIDES"] + ";" + \
+        ",".join(name.removesuffix(".dll") for name in planted) + "=n,b"
+    done = wine.run(step / "runtime-setup.exe", work,
+                    extra_env={"FAKE_BOOTSTRAPPER_EXIT": "0", "WINEDLLOVERRIDES": overrides})
     assert sorted(p.name for p in step.glob("*.loaded")) == []
     assert done.returncode == 1, (step / "runtime-setup.txt").read_text() \
         if (step / "runtime-setup.txt").exists() else done.stderr
