@@ -396,7 +396,8 @@ def test_the_runtime_step_loads_no_library_planted_beside_it(wine, server, netwo
     step = tmp_path / "step"
     step.mkdir()
     shutil.copy(RUNTIME_SETUP, step / "runtime-setup.exe")
-    planted = ["winhttp.dll", "wintrust.dll", "crypt32.dll", "version.dll"]
+    # Not version.dll: Wine's own user32 imports it by name at start-up (Windows' does not).
+    planted = ["winhttp.dll", "wintrust.dll", "crypt32.dll"]
     for name in planted:
         shutil.copy(PLANTED, step / name)
     work = wine.run("winepath", "-w", step).stdout.strip()
