@@ -305,6 +305,7 @@ def test_per_user_install_start_and_uninstall_keeping_user_data(wine, server, cl
     assert (user_data / "EBWebView" / "Cookies").read_bytes() == b"session"
 
     # Ticking the box (silently: /PURGE) removes the user's data too.
+    wine.plant_runtime("120.0.2210.91")
     assert install(wine) == 0
     assert wine.run(wine.install_dir / "uninstall.exe", "/S", "/PURGE").returncode == 0
     wine.wait()
