@@ -64,6 +64,9 @@ void PageLeave::on_starting(wv2::ICoreWebView2NavigationStartingEventArgs* args)
   const bool known = SUCCEEDED(args->get_NavigationId(&id));
   if (read_string(args, &wv2::ICoreWebView2NavigationStartingEventArgs::get_Uri) != address_) {
     if (known) started_.insert(id);
+    // Another navigation (the page's own, or the reload after a crash) overtook the question:
+    // the next close request asks again rather than wait for an answer that may never come.
+    waiting_ = false;
     return;
   }
   // Ours: the page let it go. Nothing is loaded; the window closes once this handler is done.
