@@ -151,7 +151,8 @@ class StandInServer:
                     self._answer(Response(404, b"not found", {"Content-Type": "text/plain"}))
                     return
                 response = handler(self) if callable(handler) else handler
-                self._answer(response)
+                if response is not None:  # None: the handler answered on its own
+                    self._answer(response)
 
             def do_GET(self):
                 self._route("GET")
@@ -197,8 +198,9 @@ class StandInServer:
 
     # --- pages ---------------------------------------------------------------------------
     def route(self, host, path, response, scheme=None):
-        """Serves `response` (a Response, or a callable taking the request handler) at
-        host + path, on https and http unless a scheme is given."""
+        """Serves `response` (a Response, or a callable taking the request handler that returns
+        a Response, or None once it has written its answer itself) at host + path, on https
+        and http unless a scheme is given."""
         with self._lock:
             self._routes[(scheme, host, path)] = response
 

@@ -12,7 +12,10 @@
 //   frame_message INDEX SOURCE TEXT  a string posted by that frame
 //   frame_destroyed INDEX
 //   resource URI METHOD CONTEXT [HEADER: VALUE...]  a request the page makes
-//   download URI
+//   download URI [running]        a download that completes at once, or stays in progress
+//   downloads_finish               the downloads still in progress complete
+//   unsaved 1|0                    the page's beforeunload handler asks before it goes, or not
+//   leave_page | stay_on_page      the user's answer to the engine's "leave this page?" dialog
 //   auth URI CHALLENGE             an HTTP basic authentication challenge
 //   permission URI KIND            a permission request (COREWEBVIEW2_PERMISSION_KIND)
 //   process_failed KIND            COREWEBVIEW2_PROCESS_FAILED_KIND
@@ -113,8 +116,16 @@ void run_command(const std::wstring& line) {
     }
     view->resource(f[1], f[2], static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(number(3)),
                    std::move(headers));
-  } else if (verb == L"download" && f.size() == 2) {
-    view->download(f[1]);
+  } else if (verb == L"download" && (f.size() == 2 || (f.size() == 3 && f[2] == L"running"))) {
+    view->download(f[1], f.size() == 3);
+  } else if (verb == L"downloads_finish" && f.size() == 1) {
+    view->finish_downloads();
+  } else if (verb == L"unsaved" && f.size() == 2) {
+    view->set_unsaved(number(1) != 0);
+  } else if (verb == L"leave_page" && f.size() == 1) {
+    known = view->answer_leave_dialog(true);
+  } else if (verb == L"stay_on_page" && f.size() == 1) {
+    known = view->answer_leave_dialog(false);
   } else if (verb == L"auth" && f.size() == 3) {
     view->authentication(f[1], f[2]);
   } else if (verb == L"permission" && f.size() == 3) {

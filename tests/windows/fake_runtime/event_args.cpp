@@ -393,6 +393,22 @@ HRESULT PermissionArgs::put_Handled(BOOL handled) {
   return S_OK;
 }
 
+HRESULT DownloadOperation::get_State(COREWEBVIEW2_DOWNLOAD_STATE* state) {
+  if (state == nullptr) return E_POINTER;
+  *state = state_;
+  return S_OK;
+}
+HRESULT DownloadOperation::Cancel() {
+  Record("call", "ICoreWebView2DownloadOperation.Cancel")
+      .text("uri", uri_)
+      .flag("in_progress", state_ == COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS);
+  end(COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED);
+  return S_OK;
+}
+void DownloadOperation::end(COREWEBVIEW2_DOWNLOAD_STATE state) {
+  if (state_ == COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS) state_ = state;
+}
+
 DownloadStartingArgs::DownloadStartingArgs(std::wstring uri, std::shared_ptr<Outcome> outcome)
     : operation_(make<DownloadOperation>(std::move(uri))), outcome_(std::move(outcome)) {}
 HRESULT DownloadStartingArgs::get_DownloadOperation(ICoreWebView2DownloadOperation** out) {

@@ -289,14 +289,21 @@ class DownloadOperationDefaults : public Object<ICoreWebView2DownloadOperation> 
   FAKE_UNIMPLEMENTED(ICoreWebView2DownloadOperation)
 };
 
-// The URI is the one thing a handler needs to judge the download.
+// The URI is the one thing a handler needs to judge the download; its state is in progress
+// until the download finishes or is cancelled.
 class DownloadOperation final : public DownloadOperationDefaults {
  public:
   explicit DownloadOperation(std::wstring uri) : uri_(std::move(uri)) {}
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return co_string(uri_, uri); }
+  HRESULT STDMETHODCALLTYPE get_State(COREWEBVIEW2_DOWNLOAD_STATE* state) override;
+  HRESULT STDMETHODCALLTYPE Cancel() override;
+  // Ends a download still in progress: COMPLETED, or INTERRUPTED when it was cancelled.
+  void end(COREWEBVIEW2_DOWNLOAD_STATE state);
+  COREWEBVIEW2_DOWNLOAD_STATE state() const { return state_; }
 
  private:
   std::wstring uri_;
+  COREWEBVIEW2_DOWNLOAD_STATE state_ = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
 };
 
 class DownloadStartingArgs final : public Object<ICoreWebView2DownloadStartingEventArgs> {
@@ -312,9 +319,11 @@ class DownloadStartingArgs final : public Object<ICoreWebView2DownloadStartingEv
   HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override;
   HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override;
   void describe(Record& record) const;
+  bool cancelled() const { return cancel_; }
+  const ComPtr<DownloadOperation>& operation() const { return operation_; }
 
  private:
-  ComPtr<ICoreWebView2DownloadOperation> operation_;
+  ComPtr<DownloadOperation> operation_;
   std::shared_ptr<Outcome> outcome_;
   bool cancel_ = false, handled_ = false;
   std::wstring result_path_;

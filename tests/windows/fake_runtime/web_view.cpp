@@ -238,8 +238,44 @@ HRESULT WebView::Navigate(LPCWSTR uri) {
   if (closed_) return closed_call("Navigate");
   if (uri == nullptr) return E_INVALIDARG;
   ComPtr<WebView> self(this);
-  post([self, target = std::wstring(uri)] { self->navigation({target}, false); });
+  post([self, target = std::wstring(uri)] { self->leave_page_for(target); });
   return S_OK;
+}
+
+void WebView::leave_page_for(const std::wstring& target) {
+  if (closed_) return;
+  if (!unsaved_) {
+    navigation({target}, false);
+    return;
+  }
+  // The page's "beforeunload" asks first, before NavigationStarting: with the engine's own
+  // dialogs on, the engine shows "leave this page?" and the navigation waits for the answer.
+  // (With them off the engine would raise ScriptDialogOpening of kind BEFOREUNLOAD instead;
+  // this fake does not model that.)
+  BOOL engine_dialog = TRUE;
+  settings_->get_AreDefaultScriptDialogsEnabled(&engine_dialog);
+  leaving_for_.push_back(target);
+  Record("event", "engine.BeforeUnloadDialog")
+      .text("uri", target)
+      .text("page", source_)
+      .flag("engine_dialog", engine_dialog != FALSE);
+}
+
+bool WebView::answer_leave_dialog(bool leave) {
+  if (leaving_for_.empty()) return false;
+  const std::wstring target = leaving_for_.front();
+  leaving_for_.erase(leaving_for_.begin());
+  Record("event", "engine.BeforeUnloadDialogAnswered").text("uri", target).flag("leave", leave);
+  if (leave) {
+    unsaved_ = false;
+    navigation({target}, false);
+  } else {
+    // Staying stops the navigation before it starts: no NavigationStarting, and
+    // NavigationCompleted reports it stopped.
+    complete_navigation(false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED,
+                        next_navigation_++);
+  }
+  return true;
 }
 
 HRESULT WebView::NavigateToString(LPCWSTR html) {
@@ -471,17 +507,36 @@ void WebView::resource(const std::wstring& uri, const std::wstring& method,
   outcome->handlers_returned();
 }
 
-void WebView::download(const std::wstring& uri) {
+void WebView::download(const std::wstring& uri, bool keep_running) {
   const bool heard = !download_starting_.empty();
   auto outcome = std::make_shared<Outcome>();
   auto args = make<DownloadStartingArgs>(uri, outcome);
-  outcome->on_finish([args, uri, heard] {
+  ComPtr<WebView> self(this);
+  outcome->on_finish([self, args, uri, heard, keep_running] {
+    const auto& operation = args->operation();
+    if (args->cancelled()) {
+      operation->end(COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED);
+    } else if (keep_running) {
+      self->running_downloads_.push_back(operation);
+    } else {
+      operation->end(COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED);
+    }
     Record record("event", "ICoreWebView2_4.DownloadStarting");
     record.text("uri", uri).flag("heard", heard);
     args->describe(record);
+    record.number("state", operation->state());
   });
   download_starting_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); });
   outcome->handlers_returned();
+}
+
+void WebView::finish_downloads() {
+  for (const auto& operation : running_downloads_) {
+    operation->end(COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED);
+  }
+  Record("event", "engine.DownloadsFinished")
+      .number("count", static_cast<long long>(running_downloads_.size()));
+  running_downloads_.clear();
 }
 
 void WebView::authentication(const std::wstring& uri, const std::wstring& challenge) {

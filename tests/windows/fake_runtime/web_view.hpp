@@ -192,7 +192,15 @@ class WebView final : public WebViewDefaults {
   Frame* frame(std::size_t index);
   void resource(const std::wstring& uri, const std::wstring& method,
                 COREWEBVIEW2_WEB_RESOURCE_CONTEXT context, HeaderList headers);
-  void download(const std::wstring& uri);
+  // A download that is not cancelled completes once the handlers are done, or, when
+  // `keep_running`, stays in progress until finish_downloads().
+  void download(const std::wstring& uri, bool keep_running);
+  void finish_downloads();
+  // Whether the page's "beforeunload" handler asks before the page goes (the user typed into
+  // it); the engine then asks the user before any navigation away from it.
+  void set_unsaved(bool unsaved) { unsaved_ = unsaved; }
+  // The user's answer to the engine's "leave this page?" dialog; false when none is open.
+  bool answer_leave_dialog(bool leave);
   void authentication(const std::wstring& uri, const std::wstring& challenge);
   void permission(const std::wstring& uri, COREWEBVIEW2_PERMISSION_KIND kind);
   void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
@@ -201,6 +209,7 @@ class WebView final : public WebViewDefaults {
 
  private:
   HRESULT closed_call(const char* method);
+  void leave_page_for(const std::wstring& target);
   void complete_navigation(bool success, COREWEBVIEW2_WEB_ERROR_STATUS status, UINT64 id);
   bool filtered(const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) const;
 
@@ -217,6 +226,9 @@ class WebView final : public WebViewDefaults {
   bool closed_ = false;
   std::vector<Filter> filters_;
   std::vector<ComPtr<Frame>> frames_;
+  std::vector<ComPtr<DownloadOperation>> running_downloads_;
+  bool unsaved_ = false;
+  std::vector<std::wstring> leaving_for_;  // navigations waiting for the leave dialog's answer
 
   Handlers<ICoreWebView2NavigationStartingEventHandler> navigation_starting_;
   Handlers<ICoreWebView2ContentLoadingEventHandler> content_loading_;

@@ -3,10 +3,12 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "core/download_name.hpp"
 #include "platform/linux/download_notice.hpp"
@@ -27,15 +29,28 @@ std::filesystem::path downloads_folder() {
   return std::filesystem::path(g_get_home_dir()) / "Downloads";
 }
 
+// Where the session's downloads are known while they run.
+constexpr const char* kSessionKey = "shell-downloads";
+
+struct Job;
+
+// The downloads of one session that have started and not finished yet.
+struct Running {
+  std::vector<Job*> jobs;
+};
+
 struct Staging {
   std::filesystem::path root;
+  std::shared_ptr<Running> running = std::make_shared<Running>();
 };
 
 // One download's state, owned by its WebKitDownload.
 struct Job {
-  std::filesystem::path root;    // where staging folders are made
-  std::filesystem::path folder;  // its own staging folder, once made
-  std::string name;              // the safe name it is saved under
+  WebKitDownload* download = nullptr;  // its owner
+  std::shared_ptr<Running> running;    // where it is listed until it finishes
+  std::filesystem::path root;          // where staging folders are made
+  std::filesystem::path folder;        // its own staging folder, once made
+  std::string name;                    // the safe name it is saved under
   bool failed = false;
 
   void discard() noexcept {
@@ -44,12 +59,26 @@ struct Job {
     std::filesystem::remove_all(folder, ignored);
     folder.clear();
   }
+
+  void stop_running() noexcept {
+    if (running) std::erase(running->jobs, this);
+    running.reset();
+  }
 };
 
 void delete_job(gpointer job, GClosure* /*closure*/) noexcept {
   auto* owned = static_cast<Job*>(job);
+  owned->stop_running();
   owned->discard();
   delete owned;
+}
+
+Running* running_downloads(WebKitWebView* view) noexcept {
+  WebKitNetworkSession* session =
+      view != nullptr ? webkit_web_view_get_network_session(view) : nullptr;
+  if (session == nullptr) return nullptr;
+  auto* staging = static_cast<Staging*>(g_object_get_data(G_OBJECT(session), kSessionKey));
+  return staging != nullptr ? staging->running.get() : nullptr;
 }
 
 std::filesystem::path make_private_folder(const std::filesystem::path& root) {
@@ -86,6 +115,7 @@ void on_failed(WebKitDownload* /*download*/, GError* /*error*/, gpointer data) n
 
 void on_finished(WebKitDownload* download, gpointer data) noexcept {
   auto& job = *static_cast<Job*>(data);
+  job.stop_running();
   if (job.failed || job.folder.empty()) {
     job.discard();
     return;
@@ -111,9 +141,15 @@ void on_download_started(WebKitNetworkSession* /*session*/, WebKitDownload* down
     webkit_download_cancel(download);
     return;
   }
+  const auto& session = *static_cast<const Staging*>(staging);
   Job* job = nullptr;
   try {
-    job = std::make_unique<Job>(Job{static_cast<const Staging*>(staging)->root, {}, {}}).release();
+    auto made = std::make_unique<Job>();
+    made->download = download;
+    made->root = session.root;
+    session.running->jobs.push_back(made.get());
+    made->running = session.running;
+    job = made.release();
   } catch (...) {
     webkit_download_cancel(download);
     return;
@@ -125,16 +161,50 @@ void on_download_started(WebKitNetworkSession* /*session*/, WebKitDownload* down
   g_signal_connect(download, "finished", G_CALLBACK(&on_finished), job);
 }
 
-void delete_staging(gpointer staging, GClosure* /*closure*/) noexcept {
+void delete_staging(gpointer staging) noexcept {
   delete static_cast<Staging*>(staging);
 }
 
 }  // namespace
 
 void install_download_handling(WebKitNetworkSession* session, std::filesystem::path staging) {
-  auto owned = std::make_unique<Staging>(Staging{std::move(staging)});
-  g_signal_connect_data(session, "download-started", G_CALLBACK(&on_download_started),
-                        owned.release(), &delete_staging, GConnectFlags{});
+  auto owned = std::make_unique<Staging>();
+  owned->root = std::move(staging);
+  // The session owns it; the signal handler and the questions about running downloads read it.
+  Staging* shared = owned.release();
+  g_object_set_data_full(G_OBJECT(session), kSessionKey, shared, &delete_staging);
+  g_signal_connect(session, "download-started", G_CALLBACK(&on_download_started), shared);
+}
+
+bool has_running_downloads(WebKitWebView* view) noexcept {
+  const Running* running = running_downloads(view);
+  return running != nullptr && std::ranges::any_of(running->jobs, [view](const Job* job) {
+           return webkit_download_get_web_view(job->download) == view;
+         });
+}
+
+void cancel_downloads(WebKitWebView* view) noexcept {
+  Running* running = running_downloads(view);
+  if (running == nullptr) return;
+  try {
+    // Each download keeps its job alive, even when cancelling lets the engine drop it.
+    std::vector<std::pair<GObjectPtr<WebKitDownload>, Job*>> ours;
+    for (Job* job : running->jobs) {
+      if (webkit_download_get_web_view(job->download) == view) {
+        ours.emplace_back(retain(job->download), job);
+      }
+    }
+    // The engine reports the failure later, from its network process: the staging copy goes
+    // now, in case the process ends before that.
+    for (auto& [download, job] : ours) {
+      job->failed = true;
+      job->stop_running();
+      webkit_download_cancel(download.get());
+      job->discard();
+    }
+  } catch (...) {
+    // Out of memory: the downloads end with the process.
+  }
 }
 
 }  // namespace shell::platform::gtk

@@ -3,7 +3,8 @@
 // the user's Downloads folder when finished under a name no file there has, taken
 // atomically. The engine's side files (".wkdownload") live only in the staging folder, a
 // cancelled or failed download leaves nothing, and every saved file is announced in its
-// window.
+// window. The downloads still running are known per web view, so that closing a window can
+// ask about them first.
 #pragma once
 
 #include <webkit/webkit.h>
@@ -15,5 +16,11 @@ namespace shell::platform::gtk {
 // `staging` is a folder only this application writes to, on the same file system as the
 // Downloads folder where possible (a move across file systems copies).
 void install_download_handling(WebKitNetworkSession* session, std::filesystem::path staging);
+
+// Whether a download that `view` started is still running.
+[[nodiscard]] bool has_running_downloads(WebKitWebView* view) noexcept;
+
+// Cancels the downloads `view` started that are still running; their staging copies go at once.
+void cancel_downloads(WebKitWebView* view) noexcept;
 
 }  // namespace shell::platform::gtk

@@ -32,7 +32,8 @@ WindowFeatures::WindowFeatures(TopLevelWindow& window)
       content_(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)),
       offline_page_(window.web_view()),
       crash_recovery_(window.web_view(), offline_page_),
-      permissions_(window, window.backend().web().notification_store()) {
+      permissions_(window, window.backend().web().notification_store()),
+      close_requests_(window.gtk_window(), window.web_view()) {
   GtkWidget* view = GTK_WIDGET(window.web_view());
   gtk_widget_set_vexpand(view, TRUE);
   gtk_widget_set_hexpand(view, TRUE);

@@ -1,6 +1,7 @@
 // What a desktop user expects of a web app's window beyond showing the page: the keys and
 // mouse buttons of the shell's table, a find bar, the shell's page when the page cannot load or
-// keeps crashing, permission requests and notifications.
+// keeps crashing, permission requests and notifications, and a close that asks before it loses
+// the user's work.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "core/shortcuts.hpp"
+#include "platform/linux/close_request.hpp"
 #include "platform/linux/crash_recovery.hpp"
 #include "platform/linux/find_bar.hpp"
 #include "platform/linux/offline_page.hpp"
@@ -38,6 +40,7 @@ class WindowFeatures {
   OfflinePage offline_page_;
   CrashRecovery crash_recovery_;
   PermissionRequests permissions_;
+  CloseRequests close_requests_;
 };
 
 }  // namespace shell::platform::gtk

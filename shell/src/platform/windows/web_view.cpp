@@ -220,7 +220,8 @@ void WebView::close() noexcept {
   view.reset();
 }
 
-Result<std::unique_ptr<WebView>> create_web_view(WebEnvironment& web, TopLevelWindow& window) {
+Result<std::unique_ptr<WebView>> create_web_view(WebEnvironment& web, TopLevelWindow& window,
+                                                 UINT may_close) {
   auto pending = std::make_shared<Pending<wv2::ICoreWebView2Controller>>();
   auto handler = make_handler<wv2::ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
       [pending](HRESULT result, wv2::ICoreWebView2Controller* controller) {
@@ -263,7 +264,8 @@ Result<std::unique_ptr<WebView>> create_web_view(WebEnvironment& web, TopLevelWi
   if (auto served = serve_local_origin(view, web.environment(), window); !served) {
     return std::unexpected(served.error());
   }
-  install_download_handling(view, window);
+  web_view->downloads = install_download_handling(view, window);
+  web_view->leave = PageLeave::install(view, window.handle(), may_close);
   install_host_request_handling(view, window);
   install_process_failure_handling(view, window);
   window.backend().page_bridge().attach(window, view);

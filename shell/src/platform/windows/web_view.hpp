@@ -13,7 +13,9 @@
 #include <string>
 
 #include "../platform.hpp"
+#include "close_request.hpp"
 #include "com.hpp"
+#include "downloads.hpp"
 #include "webview2_api.hpp"
 
 namespace shell::platform::win32 {
@@ -37,10 +39,13 @@ class WebEnvironment {
   ComPtr<wv2::ICoreWebView2Environment> environment_;
 };
 
-// One web view: the controller that places it in its window, and the view itself.
+// One web view: the controller that places it in its window, the view itself, and what its
+// window asks about before it closes.
 struct WebView {
   ComPtr<wv2::ICoreWebView2Controller> controller;
   ComPtr<wv2::ICoreWebView2> view;
+  std::shared_ptr<RunningDownloads> downloads;
+  std::shared_ptr<PageLeave> leave;
   WebView() = default;
   WebView(const WebView&) = delete;
   WebView& operator=(const WebView&) = delete;
@@ -50,9 +55,11 @@ struct WebView {
 };
 
 // Creates the web view of `window` with its settings, page scripts, navigation policy, local
-// origin and guards; fails with the engine's error.
+// origin and guards; fails with the engine's error. Once the page lets the window close,
+// `may_close` is posted to the window.
 [[nodiscard]] Result<std::unique_ptr<WebView>> create_web_view(WebEnvironment& web,
-                                                               TopLevelWindow& window);
+                                                               TopLevelWindow& window,
+                                                               UINT may_close);
 
 // Starts loading the window's content: an external address, or a path on the local origin.
 void load_content(wv2::ICoreWebView2* view, const WindowContent& content);

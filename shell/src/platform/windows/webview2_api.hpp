@@ -538,7 +538,7 @@
   M(get_BytesReceived, (INT64 * bytes_received))            \
   M(get_EstimatedEndTime, (LPWSTR * estimated_end_time))    \
   M(get_ResultFilePath, (LPWSTR * result_file_path))        \
-  P(get_State)                                              \
+  M(get_State, (COREWEBVIEW2_DOWNLOAD_STATE * state))       \
   P(get_InterruptReason)                                    \
   M(Cancel, ())                                             \
   M(Pause, ())                                              \
@@ -651,6 +651,7 @@
 // Enums: 32 bits each.
 #define VORNAK_WV2_ENUMS(E)                               \
   E(COREWEBVIEW2_BOUNDS_MODE, std::int32_t)               \
+  E(COREWEBVIEW2_DOWNLOAD_STATE, std::int32_t)            \
   E(COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND, std::int32_t) \
   E(COREWEBVIEW2_MOVE_FOCUS_REASON, std::int32_t)         \
   E(COREWEBVIEW2_PERMISSION_KIND, std::int32_t)           \
@@ -663,6 +664,10 @@
 #define VORNAK_WV2_COREWEBVIEW2_BOUNDS_MODE(V, e) \
   V(e, USE_RAW_PIXELS, 0)                         \
   V(e, USE_RASTERIZATION_SCALE, 1)
+#define VORNAK_WV2_COREWEBVIEW2_DOWNLOAD_STATE(V, e) \
+  V(e, IN_PROGRESS, 0)                               \
+  V(e, INTERRUPTED, 1)                               \
+  V(e, COMPLETED, 2)
 #define VORNAK_WV2_COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND(V, e) \
   V(e, DENY, 0)                                                 \
   V(e, ALLOW, 1)                                                \

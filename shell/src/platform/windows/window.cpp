@@ -40,6 +40,8 @@ SIZE scaled(double width, double height, UINT dpi) {
 
 // Shows a context menu posted by show_context_menu_later.
 constexpr UINT kShowContextMenu = WM_APP + 1;
+// The page let the window close.
+constexpr UINT kPageMayClose = WM_APP + 2;
 
 // Runs backend code from the window procedure: nothing may unwind into the system's
 // dispatcher.
@@ -95,7 +97,7 @@ Result<std::unique_ptr<TopLevelWindow>> TopLevelWindow::create(Win32Backend& bac
   }
   backend.page_bridge().host().window_created(handle);
 
-  auto web_view = create_web_view(backend.web(), *window);
+  auto web_view = create_web_view(backend.web(), *window, kPageMayClose);
   if (!web_view) return std::unexpected(web_view.error());
   window->web_view_ = std::move(*web_view);
   window->fit_web_view();
@@ -122,6 +124,35 @@ void TopLevelWindow::present(std::function<void()> on_destroyed) {
 void TopLevelWindow::show_context_menu_later(std::function<void(HWND)> show) {
   context_menu_ = std::move(show);
   PostMessageW(window_, kShowContextMenu, 0, 0);
+}
+
+void TopLevelWindow::request_close() noexcept {
+  // One question at a time: a close request while one is open adds nothing.
+  if (asking_about_downloads_ || (web_view_ && web_view_->leave && web_view_->leave->waiting())) {
+    return;
+  }
+  if (!web_view_ || !web_view_->view || !web_view_->leave) {
+    close_now();
+    return;
+  }
+  if (web_view_->downloads && web_view_->downloads->any()) {
+    const HWND handle = window_;
+    asking_about_downloads_ = true;
+    const bool cancel = ask_to_cancel_downloads(handle);  // runs the loop until answered
+    // The window may have gone meanwhile, and this object with it.
+    if (!IsWindow(handle)) return;
+    asking_about_downloads_ = false;
+    if (!cancel || !web_view_ || !web_view_->view) return;
+  }
+  // The page has the last word; the downloads are cancelled only once it lets the window go.
+  if (!web_view_->leave->ask(web_view_->view.get())) close_now();
+}
+
+void TopLevelWindow::close_now() noexcept {
+  if (web_view_ && web_view_->downloads) web_view_->downloads->cancel_all();
+  // The engine lets go of the window before it is destroyed.
+  if (web_view_) web_view_->close();
+  DestroyWindow(window_);
 }
 
 void TopLevelWindow::fit_web_view() noexcept {
@@ -204,9 +235,12 @@ LRESULT TopLevelWindow::handle_message(UINT message, WPARAM wparam, LPARAM lpara
       if (auto show = std::exchange(context_menu_, nullptr)) guarded([&] { show(window_); });
       return 0;
     case WM_CLOSE:
-      // The engine lets go of the window before it is destroyed.
-      if (web_view_) web_view_->close();
-      DestroyWindow(window_);
+      // The close box, Alt+F4, the taskbar. Logging off or shutting down is not asked here
+      // (WM_QUERYENDSESSION keeps the system's default): the window ends as the system ends it.
+      request_close();
+      return 0;
+    case kPageMayClose:
+      close_now();
       return 0;
     case WM_NCDESTROY: {
       if (web_view_) web_view_->close();

@@ -54,6 +54,11 @@ class TopLevelWindow {
  private:
   static LRESULT CALLBACK procedure(HWND, UINT, WPARAM, LPARAM) noexcept;
   LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam) noexcept;
+  // A close request: asks about running downloads, then the page, and closes once both let
+  // the window go.
+  void request_close() noexcept;
+  // Closes the web view, cancelling its running downloads, and destroys the window.
+  void close_now() noexcept;
   // The web view fills the client area, in device pixels.
   void fit_web_view() noexcept;
   void focus_web_view() noexcept;
@@ -65,6 +70,7 @@ class TopLevelWindow {
   std::unique_ptr<WebView> web_view_;
   std::function<void(HWND)> context_menu_;
   std::function<void()> on_destroyed_;
+  bool asking_about_downloads_ = false;
 };
 
 }  // namespace shell::platform::win32

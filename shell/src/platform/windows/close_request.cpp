@@ -1,0 +1,107 @@
+#include "close_request.hpp"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <random>
+
+#include "com.hpp"
+#include "shell/local_origin.hpp"
+#include "text.hpp"
+
+namespace shell::platform::win32 {
+namespace {
+
+// On the local origin: a scheme the opener never hands to another program, should the
+// navigation policy refuse it before it is cancelled here.
+std::wstring make_address() {
+  std::random_device random;
+  char part[9];
+  std::string nonce;
+  for (int i = 0; i < 4; ++i) {
+    std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(random()));
+    nonce += part;
+  }
+  return to_utf16(local_address("/.close/" + nonce));
+}
+
+}  // namespace
+
+PageLeave::PageLeave(HWND window, UINT may_close)
+    : window_(window), may_close_(may_close), address_(make_address()) {}
+
+std::shared_ptr<PageLeave> PageLeave::install(wv2::ICoreWebView2* view, HWND window,
+                                              UINT may_close) {
+  auto leave = std::make_shared<PageLeave>(window, may_close);
+  EventRegistrationToken token{};
+  view->add_NavigationStarting(
+      make_handler<wv2::ICoreWebView2NavigationStartingEventHandler>(
+          [leave](wv2::ICoreWebView2*, wv2::ICoreWebView2NavigationStartingEventArgs* args) {
+            if (args != nullptr) leave->on_starting(args);
+            return S_OK;
+          })
+          .get(),
+      &token);
+  view->add_NavigationCompleted(
+      make_handler<wv2::ICoreWebView2NavigationCompletedEventHandler>(
+          [leave](wv2::ICoreWebView2*, wv2::ICoreWebView2NavigationCompletedEventArgs* args) {
+            if (args != nullptr) leave->on_completed(args);
+            return S_OK;
+          })
+          .get(),
+      &token);
+  return leave;
+}
+
+bool PageLeave::ask(wv2::ICoreWebView2* view) noexcept {
+  if (view == nullptr || FAILED(view->Navigate(address_.c_str()))) return false;
+  waiting_ = true;
+  return true;
+}
+
+void PageLeave::on_starting(wv2::ICoreWebView2NavigationStartingEventArgs* args) {
+  UINT64 id = 0;
+  const bool known = SUCCEEDED(args->get_NavigationId(&id));
+  if (read_string(args, &wv2::ICoreWebView2NavigationStartingEventArgs::get_Uri) != address_) {
+    if (known) started_.insert(id);
+    // Another navigation (the page's own, or the reload after a crash) overtook the question:
+    // the next close request asks again rather than wait for an answer that may never come.
+    waiting_ = false;
+    return;
+  }
+  // Ours: the page let it go. Nothing is loaded; the window closes once this handler is done.
+  args->put_Cancel(TRUE);
+  if (!waiting_) return;  // a page that found the address closes nothing
+  waiting_ = false;
+  PostMessageW(window_, may_close_, 0, 0);
+}
+
+void PageLeave::on_completed(wv2::ICoreWebView2NavigationCompletedEventArgs* args) {
+  UINT64 id = 0;
+  if (FAILED(args->get_NavigationId(&id))) return;
+  // A navigation that ends without having started is one the page's "beforeunload" kept
+  // from starting: the user chose to stay.
+  if (started_.erase(id) == 0) waiting_ = false;
+}
+
+bool ask_to_cancel_downloads(HWND owner) noexcept {
+  constexpr int kKeep = 100;
+  constexpr int kClose = 101;
+  const TASKDIALOG_BUTTON buttons[] = {{kKeep, L"&Seguir descargando"}, {kClose, L"&Cerrar"}};
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  config.hwndParent = owner;
+  // Esc, Alt+F4 and the close box keep the download, like the default button.
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  config.pszWindowTitle = L"Descarga en curso";
+  config.pszMainIcon = TD_WARNING_ICON;
+  config.pszMainInstruction = L"Hay una descarga en curso. \u00bfCerrar y cancelarla?";
+  config.cButtons = 2;
+  config.pButtons = buttons;
+  config.nDefaultButton = kKeep;
+  int pressed = 0;
+  if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr))) return false;
+  return pressed == kClose;
+}
+
+}  // namespace shell::platform::win32

@@ -1,0 +1,48 @@
+// Asking before a window closes, so that closing never loses the user's work.
+//
+// The engine has no call that runs the page's "beforeunload" and reports the answer (the
+// controller's Close tears the page down without it), so the page is asked the way any
+// navigation asks it: the view navigates to an address of the window's own. A page whose
+// handler objects makes the engine ask the user ("leave this page?"); a navigation the page
+// lets go raises NavigationStarting, where it is cancelled before anything is requested or
+// shown, and the window is told it may close. A navigation the user refuses to leave for
+// never starts and ends with NavigationCompleted, after which the page can be asked again.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "webview2_api.hpp"
+#include "win32.hpp"
+
+namespace shell::platform::win32 {
+
+class PageLeave {
+ public:
+  // `may_close` is posted to `window` once the page lets it go.
+  static std::shared_ptr<PageLeave> install(wv2::ICoreWebView2* view, HWND window, UINT may_close);
+  PageLeave(HWND window, UINT may_close);
+
+  // Asks the page of `view`, the one installed on; false when the engine refused to start
+  // (the window may close at once).
+  [[nodiscard]] bool ask(wv2::ICoreWebView2* view) noexcept;
+  // The page has been asked and has not let the window go, nor kept it.
+  [[nodiscard]] bool waiting() const noexcept { return waiting_; }
+
+ private:
+  void on_starting(wv2::ICoreWebView2NavigationStartingEventArgs* args);
+  void on_completed(wv2::ICoreWebView2NavigationCompletedEventArgs* args);
+
+  HWND window_;
+  UINT may_close_;
+  std::wstring address_;      // where asking navigates; never loaded
+  std::set<UINT64> started_;  // navigations that raised NavigationStarting and are not done
+  bool waiting_ = false;
+};
+
+// The question when downloads are still running: true for "Cerrar" (cancel them and close),
+// false for "Seguir descargando", the default, or when no dialog could be shown.
+[[nodiscard]] bool ask_to_cancel_downloads(HWND owner) noexcept;
+
+}  // namespace shell::platform::win32
