@@ -1,5 +1,7 @@
 #include "backend.hpp"
 
+#include <shobjidl.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <utility>
@@ -7,6 +9,7 @@
 #include "bridge.hpp"
 #include "dpi.hpp"
 #include "executable.hpp"
+#include "shell/fatal.hpp"
 #include "text.hpp"
 
 namespace shell::platform {
@@ -37,9 +40,20 @@ Result<void> point_web_engine_at_fixed_runtime(const WebviewInstallMode& mode) {
   return {};
 }
 
+// The process's Application User Model ID is the application's identifier, as on the
+// installer's Start-menu shortcut: the taskbar then shows the running window and a pinned
+// shortcut as one button, and the web engine's notifications carry the application's name.
+// Set before the first window; without an identifier the system's own derived id stays.
+void declare_app_user_model_id(const std::string& identifier) {
+  if (identifier.empty()) return;
+  // A failure leaves the id the system derives: grouping by executable, nothing worse.
+  (void)SetCurrentProcessExplicitAppUserModelID(to_utf16(identifier).c_str());
+}
+
 }  // namespace
 
 Result<std::unique_ptr<Win32Backend>> Win32Backend::create(const Context& context) {
+  declare_app_user_model_id(context.config.identifier);
   if (auto pointed =
           point_web_engine_at_fixed_runtime(context.config.bundle.windows.webview_install_mode);
       !pointed) {
@@ -103,6 +117,7 @@ void Win32Backend::add_page_command(std::string_view module, std::string_view op
 void Win32Backend::engine_failed(std::string_view reason) noexcept {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(reason.size()), reason.data());
   std::fflush(stderr);
+  log_fatal_report(reason);
   loop_->exit(EventLoop::kFailureExitCode);
 }
 
