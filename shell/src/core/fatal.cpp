@@ -1,13 +1,55 @@
 #include "shell/fatal.hpp"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <system_error>
 
 namespace shell {
 namespace {
+
+namespace fs = std::filesystem;
+
+// The three file operations the log needs. On Windows they are the system's own: the standard
+// library's would link its file streams and locale facets into the executable (some 230 KB).
+bool make_folder(const fs::path& folder) {
+#ifdef _WIN32
+  return CreateDirectoryW(folder.c_str(), nullptr) != FALSE ||
+         GetLastError() == ERROR_ALREADY_EXISTS;
+#else
+  std::error_code failed;
+  fs::create_directories(folder, failed);
+  return !failed;
+#endif
+}
+
+std::optional<std::uintmax_t> size_of(const fs::path& file) {
+#ifdef _WIN32
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  return (static_cast<std::uintmax_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+#else
+  std::error_code failed;
+  const auto size = fs::file_size(file, failed);
+  if (failed) return std::nullopt;
+  return size;
+#endif
+}
+
+void replace(const fs::path& from, const fs::path& to) {
+#ifdef _WIN32
+  MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
+#else
+  std::error_code ignored;
+  fs::rename(from, to, ignored);
+#endif
+}
 
 struct FatalLog {
   std::filesystem::path folder;
@@ -56,12 +98,10 @@ void log_fatal_report(std::string_view report) noexcept {
   try {
     const FatalLog& log = fatal_log();
     if (log.folder.empty()) return;
-    std::error_code ignored;
-    std::filesystem::create_directories(log.folder, ignored);
+    if (!make_folder(log.folder)) return;
     const auto file = log.folder / kFatalLogName;
-    if (const auto size = std::filesystem::file_size(file, ignored);
-        !ignored && size >= kFatalLogLimit) {
-      std::filesystem::rename(file, log.folder / kFatalLogPrevious, ignored);
+    if (const auto size = size_of(file); size && *size >= kFatalLogLimit) {
+      replace(file, log.folder / kFatalLogPrevious);
     }
     std::string entry = utc_now() + " version " + (log.version.empty() ? "?" : log.version) +
                         " runtime " +
