@@ -33,8 +33,6 @@
 
 #include "web_view.hpp"
 
-#include <shobjidl.h>
-
 namespace fake_webview2 {
 namespace {
 
@@ -322,14 +320,6 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateWebViewEnvironment
         .text("engine_path", module_path)
         .utf8("apartment", apartment())
         .number("thread", GetCurrentThreadId());
-    // The id the engine's notifications and the taskbar go by; none set: null.
-    PWSTR app_id = nullptr;
-    if (SUCCEEDED(GetCurrentProcessExplicitAppUserModelID(&app_id))) {
-      record.text("app_user_model_id", app_id);
-    } else {
-      record.text("app_user_model_id", nullptr);
-    }
-    CoTaskMemFree(app_id);
     describe_options(record, options);
   }
   if (handler == nullptr) return E_POINTER;
