@@ -369,7 +369,7 @@ def test_a_remote_page_cannot_load_the_local_origin(running, source_dir, headers
     assert event["raised"] or event.get("refused_by_allowed_origins"), \
         "the program must see every request for its local origin that the engine lets by"
     asset = (source_dir / "splash" / "index.html").read_bytes()
-    assert not (event["answered"] and event["status"] == 200)
+    assert not (event.get("answered") and event["status"] == 200)
     assert not event.get("answered") or base64.b64decode(event["body_base64"]) != asset
 
 
