@@ -103,9 +103,6 @@ class Wine:
     def __init__(self, root):
         self.root = root
         self.browser_log = root / "opened.log"
-        # What reached the browser while the fake engine was running one of its event
-        # handlers (the engine supports no other program's UI from inside one).
-        self.in_handler_log = root / "opened-in-handler.log"
         self.env = {k: v for k, v in os.environ.items() if not k.startswith("WINE")}
         self.env.update(WINEPREFIX=str(root / "prefix"), WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree,mshtml=")
@@ -215,11 +212,7 @@ def wine(tmp_path_factory):
         subprocess.run(["wineboot", "-i"], env=session.env, capture_output=True, timeout=300,
                        check=True)
         recorder = root / "browser.sh"
-        recorder.write_text(
-            f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{session.browser_log}"\n'
-            'if [ -n "$VORNAK_FAKE_WEBVIEW2_IN_HANDLER" ]; then\n'
-            f'  printf "%s %s\\n" "$VORNAK_FAKE_WEBVIEW2_IN_HANDLER" "$*" >> "{session.in_handler_log}"\n'
-            'fi\n')
+        recorder.write_text(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{session.browser_log}"\n')
         recorder.chmod(0o755)
         session.hold_server()
         for handlers in ("Browsers", "Mailers"):

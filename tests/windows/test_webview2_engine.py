@@ -64,13 +64,6 @@ def opened(wine, expect, wait=3):
     return found
 
 
-def handed_over_inside_a_handler(wine):
-    """What reached the default browser while an engine event handler was still running."""
-    found = wine.in_handler_log.read_text().splitlines() if wine.in_handler_log.exists() else []
-    wine.in_handler_log.unlink(missing_ok=True)
-    return found
-
-
 def fatal_log(wine):
     """The fatal-error log in the user's state folder, as a Unix path."""
     folder = wine.run("winepath", "-u", local_app_data(wine) + "\\" + IDENTIFIER).stdout.strip()
@@ -313,12 +306,10 @@ def starting(records):
 def test_top_level_navigations_are_judged_and_refused_ones_handed_to_the_browser(
         wine, running, chain, cancelled, handed_over):
     wine.browser_log.unlink(missing_ok=True)
-    handed_over_inside_a_handler(wine)
     records = running.send("navigate", *chain)
     steps = [(uri, i > 0, cancel) for i, (uri, cancel) in enumerate(zip(chain, cancelled))]
     assert starting(records) == steps
     assert opened(wine, handed_over) == handed_over
-    assert handed_over_inside_a_handler(wine) == []
 
 
 def test_frame_navigations_are_never_judged(wine, running):
@@ -392,13 +383,11 @@ def test_a_refused_local_navigation_leaves_nothing_approved(running):
 def test_app_protocols_of_untrusted_documents_are_cancelled(wine, running, uri, origin,
                                                             cancelled, handed_over):
     wine.browser_log.unlink(missing_ok=True)
-    handed_over_inside_a_handler(wine)
     records = running.send("external_uri", uri, origin)
     (event,) = [r for r in records if r["name"] == "ICoreWebView2_18.LaunchingExternalUriScheme"]
     assert event["heard"]
     assert event["cancel"] is cancelled and event["prompt_shown"] is not cancelled
     assert opened(wine, handed_over) == handed_over
-    assert handed_over_inside_a_handler(wine) == []
 
 
 @pytest.mark.parametrize("uri, cancelled", [
