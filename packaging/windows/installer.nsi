@@ -25,6 +25,8 @@ ManifestDPIAware true
 !include LogicLib.nsh
 !include FileFunc.nsh
 !include nsDialogs.nsh
+!include Win\COM.nsh
+!include Win\Propkey.nsh
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${IDENTIFIER}"
 !define USER_DATA "$LOCALAPPDATA\${IDENTIFIER}"
@@ -123,6 +125,34 @@ Function .onInit
   ${EndIf}
 FunctionEnd
 
+; Gives the shortcut LINK the AppUserModelID ID (its System.AppUserModel.ID property), the id
+; the program sets for its process: a pinned shortcut and the running window then share one
+; taskbar button. A failure leaves the shortcut as it was, grouped by executable.
+!macro SetShortcutAppUserModelId LINK ID
+  !insertmacro ComHlpr_CreateInProcInstance ${CLSID_ShellLink} ${IID_IShellLink} r0 ""
+  ${If} $0 P<> 0
+    ${IUnknown::QueryInterface} $0 '("${IID_IPersistFile}",.r1)'
+    ${If} $1 P<> 0
+      ${IPersistFile::Load} $1 '("${LINK}",${STGM_READWRITE})'
+      ${IUnknown::QueryInterface} $0 '("${IID_IPropertyStore}",.r2)'
+      ${If} $2 P<> 0
+        System::Call 'SHLWAPI::SHStrDupW(w "${ID}", *p .r4)i'
+        System::Call '*${SYSSTRUCT_PROPERTYKEY}(${PKEY_AppUserModel_ID})p.r3'
+        System::Call '*${SYSSTRUCT_PROPVARIANT}(${VT_LPWSTR},,p r4)p.r5'
+        ${IPropertyStore::SetValue} $2 '($3,$5)'
+        ${IPropertyStore::Commit} $2 ""
+        System::Free $3
+        System::Free $5
+        System::Call 'OLE32::CoTaskMemFree(p r4)'
+        ${IUnknown::Release} $2 ""
+        ${IPersistFile::Save} $1 '("${LINK}",1)'
+      ${EndIf}
+      ${IUnknown::Release} $1 ""
+    ${EndIf}
+    ${IUnknown::Release} $0 ""
+  ${EndIf}
+!macroend
+
 Var RuntimeNote
 Var PurgeBox
 Var Purge
@@ -134,6 +164,7 @@ Section "${PRODUCT}" SecMain
   File "/oname=${EXE_NAME}" "${EXE}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\${EXE_NAME}" "" "$INSTDIR\${EXE_NAME}" 0
+  !insertmacro SetShortcutAppUserModelId "$SMPROGRAMS\${PRODUCT}.lnk" "${IDENTIFIER}"
 
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"

@@ -13,6 +13,7 @@ import json
 import shutil
 import subprocess
 import time
+from pathlib import Path
 
 import pytest
 
@@ -26,8 +27,9 @@ LOCAL = "app://local"
 
 PERMISSION_NOTIFICATIONS, PERMISSION_CAMERA, PERMISSION_GEOLOCATION = 4, 2, 3
 STATE_DEFAULT, STATE_DENY = 0, 2
+E_FAIL, INVALID_STATE = "0x80004005", "0x8007139F"  # HRESULT_FROM_WIN32(ERROR_INVALID_STATE)
 RENDER_PROCESS_EXITED, BROWSER_PROCESS_EXITED = 1, 0
-CONTEXT_DOCUMENT, CONTEXT_SCRIPT, CONTEXT_IMAGE = 1, 6, 3
+CONTEXT_DOCUMENT, CONTEXT_SCRIPT, CONTEXT_IMAGE, CONTEXT_FETCH = 1, 6, 3, 8
 
 
 def refusal(op):
@@ -60,6 +62,12 @@ def opened(wine, expect, wait=3):
     found = wine.browser_log.read_text().split() if wine.browser_log.exists() else []
     wine.browser_log.unlink(missing_ok=True)
     return found
+
+
+def fatal_log(wine):
+    """The fatal-error log in the user's state folder, as a Unix path."""
+    folder = wine.run("winepath", "-u", local_app_data(wine) + "\\" + IDENTIFIER).stdout.strip()
+    return Path(folder) / "fatal-errors.log"
 
 
 def start(wine, fake, exe, extra_env=None):
@@ -146,15 +154,46 @@ def test_without_a_usable_runtime_the_dialog_shows_then_exit_101(wine, fake, app
     assert code == 101
     assert SETUP_FAILURE in stderr and NO_RUNTIME in stderr
     assert fake.calls("CreateWebViewEnvironmentWithOptionsInternal") == []
+    (entry,) = fatal_log(wine).read_text(encoding="utf-8").splitlines()[-1:]
+    assert " version 0.2.0 runtime none found: " in entry and NO_RUNTIME in entry
 
 
-@pytest.mark.parametrize("failing", ["environment", "controller"])
-def test_a_failed_creation_ends_with_the_setup_error_and_101(wine, fake, app, failing):
+@pytest.mark.parametrize("failing, times, code, environments, controllers", [
+    # Once: tried again from a new environment, and the window opens.
+    ("controller", 1, E_FAIL, 2, 2),
+    ("environment", 1, E_FAIL, 2, 1),
+    # Every time: 101 once the attempts are spent, each attempt's failure in the report.
+    ("controller", None, E_FAIL, 3, 3),
+    ("environment", None, E_FAIL, 3, 0),
+    # Another environment runs on the user data folder with other options: not retried.
+    ("controller", None, INVALID_STATE, 1, 1),
+])
+def test_a_failed_creation_is_tried_again_before_it_ends_with_101(wine, fake, app, failing,
+                                                                   times, code, environments,
+                                                                   controllers):
     fake.register("HKLM")
-    process = start(wine, fake, app, {"VORNAK_FAKE_WEBVIEW2_FAIL": failing})
-    code, stderr = finish(process)
-    assert code == 101
-    assert SETUP_FAILURE in stderr
+    log = fatal_log(wine)
+    log.unlink(missing_ok=True)
+    extra = {"VORNAK_FAKE_WEBVIEW2_FAIL": failing, "VORNAK_FAKE_WEBVIEW2_FAIL_CODE": code}
+    if times is not None:
+        extra["VORNAK_FAKE_WEBVIEW2_FAIL_TIMES"] = str(times)
+    process = start(wine, fake, app, extra)
+    if times is not None:
+        wait_started(fake)
+        assert close(fake, process)[0] == 0
+        assert not log.exists()
+    else:
+        code_, stderr = finish(process)
+        assert code_ == 101
+        assert SETUP_FAILURE in stderr
+        attempts = environments if failing == "environment" else controllers
+        assert stderr.count(f"[HRESULT {code}]") == attempts
+        # The same report, for a user who started the program from the Start menu.
+        (entry,) = log.read_text(encoding="utf-8").splitlines()
+        assert " version 0.2.0 runtime 138.0.3351.48: " in entry
+        assert entry.count(f"[HRESULT {code}]") == stderr.count(f"[HRESULT {code}]")
+    assert len(fake.calls("CreateWebViewEnvironmentWithOptionsInternal")) == environments
+    assert len(fake.calls("ICoreWebView2Environment.CreateCoreWebView2Controller")) == controllers
 
 
 # --- The web view in the window ---------------------------------------------------------
@@ -218,8 +257,9 @@ def running(wine, tmp_path_factory):
     """The executable on START_URL, for tests that raise events and read its answers."""
     fake = FakeRuntime(wine, tmp_path_factory.mktemp("engine"))
     fake.register("HKLM")
+    # The engine documents no order among one event's handlers: these run newest first.
     process = wine.start(install(tmp_path_factory.mktemp("app"), env_path("VORNAK_EXE")),
-                         fake.env())
+                         fake.env() | {"VORNAK_FAKE_WEBVIEW2_HANDLER_ORDER": "reverse"})
     try:
         wait_started(fake)
         wine.browser_log.unlink(missing_ok=True)
@@ -331,10 +371,38 @@ def resource(fake, uri, *headers, context=CONTEXT_SCRIPT):
 ])
 def test_a_remote_page_cannot_load_the_local_origin(running, source_dir, headers):
     event = resource(running, f"{LOCAL}/index.html", *headers)
-    assert event["raised"], "the program must see every request for its local origin"
+    # A request with another origin may be refused by the engine first (allowed origins).
+    assert event["raised"] or event.get("refused_by_allowed_origins"), \
+        "the program must see every request for its local origin that the engine lets by"
     asset = (source_dir / "splash" / "index.html").read_bytes()
-    assert not (event["answered"] and event["status"] == 200)
+    assert not (event.get("answered") and event["status"] == 200)
     assert not event.get("answered") or base64.b64decode(event["body_base64"]) != asset
+
+
+def test_a_refused_local_navigation_leaves_nothing_approved(running):
+    """Whatever order the engine runs its handlers in, a top-level navigation the hook
+    refused does not open the local origin to the next document request for it (a frame's)."""
+    records = running.send("navigate", f"{LOCAL}/index.html")
+    assert starting(records) == [(f"{LOCAL}/index.html", False, True)]
+    event = resource(running, f"{LOCAL}/index.html", "Referer: https://evil.example/",
+                     context=CONTEXT_DOCUMENT)
+    assert not (event.get("answered") and event["status"] == 200)
+
+
+@pytest.mark.parametrize("uri, origin, cancelled, handed_over", [
+    ("ms-teams:l/meetup-join/19%3a1", "https://ads.example", True, []),
+    ("zoommtg://zoom.us/join?confno=1", "", True, []),  # not asked for by a document
+    ("mailto:ventas@example.com", "https://ads.example", True, ["mailto:ventas@example.com"]),
+    ("ms-teams:l/meetup-join/19%3a1", "https://vornak.es", False, []),
+])
+def test_app_protocols_of_untrusted_documents_are_cancelled(wine, running, uri, origin,
+                                                            cancelled, handed_over):
+    wine.browser_log.unlink(missing_ok=True)
+    records = running.send("external_uri", uri, origin)
+    (event,) = [r for r in records if r["name"] == "ICoreWebView2_18.LaunchingExternalUriScheme"]
+    assert event["heard"]
+    assert event["cancel"] is cancelled and event["prompt_shown"] is not cancelled
+    assert opened(wine, handed_over) == handed_over
 
 
 @pytest.mark.parametrize("uri, cancelled", [
@@ -374,19 +442,30 @@ def test_permission_requests_from_hosts_off_the_list_are_denied(running, uri, ki
 
 # --- Process failures -------------------------------------------------------------------
 
-def test_a_render_crash_reloads_once(wine, fake, app):
+@pytest.mark.parametrize("reload_redirects", [[], ["https://vornak.es/login"]],
+                         ids=["plain", "redirected"])
+def test_a_render_crash_reloads_once(wine, fake, app, reload_redirects):
     fake.register("HKLM")
     process = start(wine, fake, app)
     wait_started(fake)
-    fake.send("process_failed", RENDER_PROCESS_EXITED)
-    fake.wait_call("ICoreWebView2.Reload")
-    wait_reloaded = lambda: fake.wait_for(
-        lambda r: r["name"] == "ICoreWebView2.NavigationCompleted" and r["id"] > 1,
-        what="the reload")
-    wait_reloaded()
+    if reload_redirects:  # the reload goes on to the sign-in page
+        fake.send("reload_redirects", *reload_redirects)
+
+    def crash_and_reload(reloads):
+        fake.send("process_failed", RENDER_PROCESS_EXITED)
+        fake.wait_for(lambda r: r["name"] == "ICoreWebView2.Reload" and len(
+            fake.calls("ICoreWebView2.Reload")) == reloads, what="the reload")
+        fake.wait_for(lambda r: r["name"] == "ICoreWebView2.NavigationCompleted" and len(
+            [c for c in fake.events("ICoreWebView2.NavigationCompleted") if c["success"]])
+            > reloads, what="the reloaded page")
+
+    crash_and_reload(1)
     fake.send("process_failed", RENDER_PROCESS_EXITED)  # again: the engine's error page stays
     time.sleep(3)
     assert len(fake.calls("ICoreWebView2.Reload")) == 1
+    # Another page re-arms the rule.
+    fake.send("navigate", "https://vornak.es/orders/7")
+    crash_and_reload(2)
     assert process.poll() is None
     assert close(fake, process)[0] == 0
 
@@ -453,6 +532,15 @@ def test_a_frames_message_is_never_the_top_documents(local_main):
     # A remote frame inside the local page gets the refusal.
     records = fake.send("frame_message", 0, "https://evil.example/ad", request("app:get-version"))
     assert answers(records)[0]["error"] == refusal("app:get-version")
+
+
+@pytest.mark.parametrize("origin, served", [(LOCAL, True), ("https://evil.example", False)])
+def test_a_post_carries_its_origin_and_only_the_local_one_is_served(local_main, origin, served):
+    fake, page = local_main
+    records = fake.send("resource", LOCAL + "/probe.html", "POST", CONTEXT_FETCH,
+                        f"Origin: {origin}", f"Referer: {page}")
+    (event,) = [r for r in records if r["name"] == "ICoreWebView2.WebResourceRequested"]
+    assert bool(event.get("answered") and event["status"] == 200) is served
 
 
 @pytest.mark.parametrize("path, content_type, status", [

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +27,12 @@ namespace shell::platform {
 // blocks until it ends. Fails with the system's description when the thread cannot start.
 // `body` must not throw.
 Result<void> run_on_thread(const char* name, std::size_t stack_reserve, std::function<void()> body);
+
+// The folder where the application keeps the user's state, the fatal-error log among it:
+// %LOCALAPPDATA%\<identifier> on Windows, $XDG_STATE_HOME/<identifier> on Linux
+// (~/.local/state by default); "shell" stands in for an empty identifier. Empty when the
+// system does not say where that is.
+std::filesystem::path user_state_folder(const std::string& identifier);
 
 // Hands `text` to the desktop's default handler for it.
 Result<void> open_with_default_handler(const std::string& text);

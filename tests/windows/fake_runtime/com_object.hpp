@@ -74,6 +74,9 @@ ComPtr<T> make(Args&&... args) {
 #define FAKE_UNIMPLEMENTED(interface) \
   VORNAK_WV2_##interface(FAKE_UNIMPLEMENTED_METHOD, FAKE_UNIMPLEMENTED_PLACEHOLDER)
 
+// Whether handlers of one event run newest first (see Handlers::invoke).
+bool reversed_order();
+
 // The handlers registered for one event, in the order they were added.
 template <class Handler>
 class Handlers {
@@ -91,10 +94,18 @@ class Handlers {
   bool empty() const { return list_.empty(); }
   // Calls every handler registered now; one that removes itself or others meanwhile still
   // runs this time, as the engine does.
+  //
+  // The engine documents no order among the handlers of one event: with
+  // VORNAK_FAKE_WEBVIEW2_HANDLER_ORDER=reverse the newest runs first. While they run, the
+  // process's environment variable VORNAK_FAKE_WEBVIEW2_IN_HANDLER names the event, so that
+  // a program started from inside a handler (which the engine does not support) inherits it.
   template <class Call>
-  void invoke(Call&& call) {
-    const auto snapshot = list_;
+  void invoke(Call&& call, const wchar_t* event = L"event") {
+    auto snapshot = list_;
+    if (reversed_order()) std::reverse(snapshot.begin(), snapshot.end());
+    SetEnvironmentVariableW(L"VORNAK_FAKE_WEBVIEW2_IN_HANDLER", event);
     for (const auto& entry : snapshot) call(entry.second.Get());
+    SetEnvironmentVariableW(L"VORNAK_FAKE_WEBVIEW2_IN_HANDLER", nullptr);
   }
 
  private:

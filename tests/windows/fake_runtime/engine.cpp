@@ -19,15 +19,18 @@
 //   auth URI CHALLENGE             an HTTP basic authentication challenge
 //   permission URI KIND            a permission request (COREWEBVIEW2_PERMISSION_KIND)
 //   process_failed KIND            COREWEBVIEW2_PROCESS_FAILED_KIND
+//   reload_redirects URI...        from now on a reload of the page redirects through each URI
+//   external_uri URI ORIGIN        a document of ORIGIN (may be empty) asks for an app protocol
 //   window_close                   the page calls window.close()
 //   resize WIDTH HEIGHT | move X Y | close    act on the top-level window of the web view
 //
 // Commands are read on the thread that created the environment, between the program's own
 // messages, so the program's handlers run where the engine would run them. Each command ends
 // with a {"kind": "done", "seq": N} record. VORNAK_FAKE_WEBVIEW2_FAIL=environment|controller
-// makes that creation fail.
+// makes that creation fail (see creation_failure in web_view.hpp).
 #include <cwchar>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -132,6 +135,10 @@ void run_command(const std::wstring& line) {
     view->permission(f[1], static_cast<COREWEBVIEW2_PERMISSION_KIND>(number(2)));
   } else if (verb == L"process_failed" && f.size() == 2) {
     view->process_failed(static_cast<COREWEBVIEW2_PROCESS_FAILED_KIND>(number(1)));
+  } else if (verb == L"external_uri" && (f.size() == 2 || f.size() == 3)) {
+    view->external_uri(f[1], f.size() == 3 ? f[2] : L"");
+  } else if (verb == L"reload_redirects" && f.size() >= 2) {
+    view->redirect_reloads({f.begin() + 1, f.end()});
   } else if (verb == L"window_close" && f.size() == 1) {
     view->window_close_requested();
   } else if (verb == L"resize" && f.size() == 3) {
@@ -262,8 +269,11 @@ void describe_options(Record& record, IUnknown* options) {
         described += std::wstring(scheme_name != nullptr ? scheme_name : L"") + L" secure=" +
                      (secure ? L"1" : L"0") + L" authority=" + (authority ? L"1" : L"0") +
                      L" origins=";
+        auto& allowed = registered_schemes()[scheme_name != nullptr ? scheme_name : L""];
+        allowed.clear();
         for (UINT32 o = 0; o < origin_count; ++o) {
           described += (o > 0 ? L"," : L"") + std::wstring(origins[o]);
+          allowed.emplace_back(origins[o]);
           CoTaskMemFree(origins[o]);
         }
         described += L";";
@@ -278,6 +288,26 @@ void describe_options(Record& record, IUnknown* options) {
 }
 
 }  // namespace
+
+std::map<std::wstring, std::vector<std::wstring>>& registered_schemes() {
+  static std::map<std::wstring, std::vector<std::wstring>> schemes;
+  return schemes;
+}
+
+bool reversed_order() {
+  static const bool reversed =
+      fake_webview2::environment(L"VORNAK_FAKE_WEBVIEW2_HANDLER_ORDER") == L"reverse";
+  return reversed;
+}
+
+HRESULT creation_failure(const wchar_t* what) {
+  static std::map<std::wstring, long> made;
+  if (fake_webview2::environment(L"VORNAK_FAKE_WEBVIEW2_FAIL") != what) return S_OK;
+  const std::wstring times = fake_webview2::environment(L"VORNAK_FAKE_WEBVIEW2_FAIL_TIMES");
+  if (!times.empty() && made[what]++ >= std::wcstol(times.c_str(), nullptr, 10)) return S_OK;
+  const std::wstring code = fake_webview2::environment(L"VORNAK_FAKE_WEBVIEW2_FAIL_CODE");
+  return code.empty() ? E_FAIL : static_cast<HRESULT>(std::wcstoul(code.c_str(), nullptr, 0));
+}
 
 void post(std::function<void()> task) {
   engine().tasks.push_back(std::move(task));
@@ -306,13 +336,14 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateWebViewEnvironment
   if (handler == nullptr) return E_POINTER;
   if (!start_engine_window()) return HRESULT_FROM_WIN32(GetLastError());
   ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> keep(handler);
-  const bool fail = fake_webview2::environment(L"VORNAK_FAKE_WEBVIEW2_FAIL") == L"environment";
-  post([keep, fail] {
+  const HRESULT failure = creation_failure(L"environment");
+  post([keep, failure] {
     Record("event", "ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler.Invoke")
-        .flag("success", !fail)
+        .flag("success", SUCCEEDED(failure))
+        .number("result", static_cast<unsigned long>(failure))
         .number("thread", GetCurrentThreadId());
-    if (fail) {
-      keep->Invoke(E_FAIL, nullptr);
+    if (FAILED(failure)) {
+      keep->Invoke(failure, nullptr);
       return;
     }
     if (!engine().environment) engine().environment = make<Environment>();

@@ -464,6 +464,22 @@ HRESULT AuthenticationResponse::put_Password(LPCWSTR value) {
   return S_OK;
 }
 
+HRESULT ExternalUriArgs::get_IsUserInitiated(BOOL* value) {
+  return put_flag(value, true);
+}
+HRESULT ExternalUriArgs::get_Cancel(BOOL* value) {
+  return put_flag(value, cancel_);
+}
+HRESULT ExternalUriArgs::put_Cancel(BOOL value) {
+  Record("call", "ICoreWebView2LaunchingExternalUriSchemeEventArgs.put_Cancel")
+      .flag("cancel", value != FALSE);
+  cancel_ = value != FALSE;
+  return S_OK;
+}
+HRESULT ExternalUriArgs::GetDeferral(ICoreWebView2Deferral** deferral) {
+  return make_deferral(outcome_, deferral);
+}
+
 AuthenticationArgs::AuthenticationArgs(std::wstring uri, std::wstring challenge,
                                        std::shared_ptr<Outcome> outcome)
     : uri_(std::move(uri)),

@@ -339,6 +339,27 @@ class AuthenticationResponse final : public Object<ICoreWebView2BasicAuthenticat
   std::wstring user_name_, password_;
 };
 
+class ExternalUriArgs final : public Object<ICoreWebView2LaunchingExternalUriSchemeEventArgs> {
+ public:
+  ExternalUriArgs(std::wstring uri, std::wstring origin, std::shared_ptr<Outcome> outcome)
+      : uri_(std::move(uri)), origin_(std::move(origin)), outcome_(std::move(outcome)) {}
+  const char* name() const override { return "ICoreWebView2LaunchingExternalUriSchemeEventArgs"; }
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override { return co_string(uri_, value); }
+  HRESULT STDMETHODCALLTYPE get_InitiatingOrigin(LPWSTR* value) override {
+    return co_string(origin_, value);
+  }
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL value) override;
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override;
+  bool cancelled() const { return cancel_; }
+
+ private:
+  std::wstring uri_, origin_;
+  bool cancel_ = false;
+  std::shared_ptr<Outcome> outcome_;
+};
+
 class AuthenticationArgs final : public Object<ICoreWebView2BasicAuthenticationRequestedEventArgs> {
  public:
   AuthenticationArgs(std::wstring uri, std::wstring challenge, std::shared_ptr<Outcome> outcome);

@@ -204,6 +204,8 @@ FAKE_EVENT(FrameNavigationCompleted, ICoreWebView2NavigationCompletedEventHandle
 FAKE_EVENT(PermissionRequested, ICoreWebView2PermissionRequestedEventHandler, permission_requested_,
            "ICoreWebView2")
 FAKE_EVENT(ProcessFailed, ICoreWebView2ProcessFailedEventHandler, process_failed_, "ICoreWebView2")
+FAKE_EVENT(LaunchingExternalUriScheme, ICoreWebView2LaunchingExternalUriSchemeEventHandler,
+           launching_external_uri_, "ICoreWebView2_18")
 FAKE_EVENT(WebMessageReceived, ICoreWebView2WebMessageReceivedEventHandler, web_message_received_,
            "ICoreWebView2")
 FAKE_EVENT(NewWindowRequested, ICoreWebView2NewWindowRequestedEventHandler, new_window_requested_,
@@ -289,7 +291,9 @@ HRESULT WebView::Reload() {
   Record("call", "ICoreWebView2.Reload").text("source", source_);
   if (closed_) return closed_call("Reload");
   ComPtr<WebView> self(this);
-  post([self, target = source_] { self->navigation({target}, false); });
+  std::vector<std::wstring> chain{source_};
+  chain.insert(chain.end(), reload_redirects_.begin(), reload_redirects_.end());
+  post([self, chain] { self->navigation(chain, false); });
   return S_OK;
 }
 
@@ -404,7 +408,8 @@ void WebView::navigation(const std::vector<std::wstring>& chain, bool user_initi
   const UINT64 id = next_navigation_++;
   for (std::size_t i = 0; i < chain.size(); ++i) {
     auto args = make<NavigationStartingArgs>(chain[i], user_initiated, i > 0, id);
-    navigation_starting_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); });
+    navigation_starting_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); },
+                                L"NavigationStarting");
     Record("event", "ICoreWebView2.NavigationStarting")
         .number("id", static_cast<long long>(id))
         .text("uri", chain[i])
@@ -487,8 +492,33 @@ bool WebView::filtered(const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEX
   return false;
 }
 
+// A request to a registered custom scheme that carries an Origin header (fetch, XHR, every
+// POST even from the scheme's own pages) goes ahead only when that origin is on the scheme's
+// allowed-origins list; it is refused before any handler hears of it.
+static bool refused_by_allowed_origins(const std::wstring& uri, const HeaderList& headers) {
+  const auto colon = uri.find(L':');
+  if (colon == std::wstring::npos) return false;
+  const auto scheme = registered_schemes().find(uri.substr(0, colon));
+  if (scheme == registered_schemes().end()) return false;
+  for (const auto& [name, value] : headers) {
+    if (_wcsicmp(name.c_str(), L"Origin") != 0) continue;
+    for (const auto& allowed : scheme->second) {
+      if (matches(allowed, value)) return false;
+    }
+    return true;
+  }
+  return false;
+}
+
 void WebView::resource(const std::wstring& uri, const std::wstring& method,
                        COREWEBVIEW2_WEB_RESOURCE_CONTEXT context, HeaderList headers) {
+  if (refused_by_allowed_origins(uri, headers)) {
+    Record("event", "ICoreWebView2.WebResourceRequested")
+        .text("uri", uri)
+        .flag("raised", false)
+        .flag("refused_by_allowed_origins", true);
+    return;
+  }
   if (!filtered(uri, context)) {
     Record("event", "ICoreWebView2.WebResourceRequested").text("uri", uri).flag("raised", false);
     return;
@@ -570,6 +600,24 @@ void WebView::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
   auto args = make<ProcessFailedArgs>(kind);
   process_failed_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); });
   Record("event", "ICoreWebView2.ProcessFailed").number("kind", kind);
+}
+
+void WebView::external_uri(const std::wstring& uri, const std::wstring& origin) {
+  const bool heard = !launching_external_uri_.empty();
+  auto outcome = std::make_shared<Outcome>();
+  auto args = make<ExternalUriArgs>(uri, origin, outcome);
+  outcome->on_finish([args, uri, origin, heard] {
+    // Not cancelled: the engine asks the user whether to open the protocol's application.
+    Record("event", "ICoreWebView2_18.LaunchingExternalUriScheme")
+        .text("uri", uri)
+        .text("origin", origin)
+        .flag("heard", heard)
+        .flag("cancel", args->cancelled())
+        .flag("prompt_shown", !args->cancelled());
+  });
+  launching_external_uri_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); },
+                                 L"LaunchingExternalUriScheme");
+  outcome->handlers_returned();
 }
 
 void WebView::window_close_requested() {
@@ -679,11 +727,12 @@ HRESULT Environment::CreateCoreWebView2Controller(
   describe_client(record, parent);
   if (handler == nullptr) return E_POINTER;
   ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> keep(handler);
-  if (environment(L"VORNAK_FAKE_WEBVIEW2_FAIL") == L"controller") {
-    post([keep] {
+  if (const HRESULT failure = creation_failure(L"controller"); FAILED(failure)) {
+    post([keep, failure] {
       Record("event", "ICoreWebView2CreateCoreWebView2ControllerCompletedHandler.Invoke")
-          .flag("success", false);
-      keep->Invoke(E_FAIL, nullptr);
+          .flag("success", false)
+          .number("result", static_cast<unsigned long>(failure));
+      keep->Invoke(failure, nullptr);
     });
     return S_OK;
   }

@@ -181,6 +181,7 @@ class WebView final : public WebViewDefaults {
   FAKE_EVENT(FrameCreated, ICoreWebView2FrameCreatedEventHandler)
   FAKE_EVENT(DownloadStarting, ICoreWebView2DownloadStartingEventHandler)
   FAKE_EVENT(BasicAuthenticationRequested, ICoreWebView2BasicAuthenticationRequestedEventHandler)
+  FAKE_EVENT(LaunchingExternalUriScheme, ICoreWebView2LaunchingExternalUriSchemeEventHandler)
 
   // What a test raises. Each records its outcome once the program's handlers are done.
   void navigation(const std::vector<std::wstring>& chain, bool user_initiated);
@@ -204,8 +205,11 @@ class WebView final : public WebViewDefaults {
   void authentication(const std::wstring& uri, const std::wstring& challenge);
   void permission(const std::wstring& uri, COREWEBVIEW2_PERMISSION_KIND kind);
   void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
+  void external_uri(const std::wstring& uri, const std::wstring& origin);
   void window_close_requested();
   void close() { closed_ = true; }
+  // From now on a reload of the page is redirected through these addresses.
+  void redirect_reloads(std::vector<std::wstring> chain) { reload_redirects_ = std::move(chain); }
 
  private:
   HRESULT closed_call(const char* method);
@@ -229,6 +233,7 @@ class WebView final : public WebViewDefaults {
   std::vector<ComPtr<DownloadOperation>> running_downloads_;
   bool unsaved_ = false;
   std::vector<std::wstring> leaving_for_;  // navigations waiting for the leave dialog's answer
+  std::vector<std::wstring> reload_redirects_;
 
   Handlers<ICoreWebView2NavigationStartingEventHandler> navigation_starting_;
   Handlers<ICoreWebView2ContentLoadingEventHandler> content_loading_;
@@ -245,6 +250,7 @@ class WebView final : public WebViewDefaults {
   Handlers<ICoreWebView2FrameCreatedEventHandler> frame_created_;
   Handlers<ICoreWebView2DownloadStartingEventHandler> download_starting_;
   Handlers<ICoreWebView2BasicAuthenticationRequestedEventHandler> basic_authentication_;
+  Handlers<ICoreWebView2LaunchingExternalUriSchemeEventHandler> launching_external_uri_;
 };
 
 #undef FAKE_EVENT
@@ -300,6 +306,15 @@ class Environment final : public EnvironmentDefaults {
                             ICoreWebView2WebResourceResponse** response) override;
   HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* version) override;
 };
+
+// What the creation of `what` (L"environment" or L"controller") answers: S_OK, or the failure
+// that VORNAK_FAKE_WEBVIEW2_FAIL=what asks for, VORNAK_FAKE_WEBVIEW2_FAIL_CODE (default E_FAIL),
+// for the first VORNAK_FAKE_WEBVIEW2_FAIL_TIMES creations (default: every one).
+HRESULT creation_failure(const wchar_t* what);
+
+// The custom schemes the program registered with its environment options, each with the
+// origins it allows (wildcards * and ?).
+std::map<std::wstring, std::vector<std::wstring>>& registered_schemes();
 
 // The controllers made so far, the newest last; the commands of a test act on the newest.
 std::vector<ComPtr<Controller>>& controllers();

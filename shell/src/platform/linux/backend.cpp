@@ -37,6 +37,9 @@ void guarded(F&& body) noexcept {
 }  // namespace
 
 Result<std::unique_ptr<GtkBackend>> GtkBackend::create(const Context& context) {
+  set_fatal_runtime_version("WebKitGTK " + std::to_string(webkit_get_major_version()) + "." +
+                            std::to_string(webkit_get_minor_version()) + "." +
+                            std::to_string(webkit_get_micro_version()));
   const char* id = context.config.identifier.empty() ? nullptr : context.config.identifier.c_str();
   if (id != nullptr && !g_application_id_is_valid(id)) id = nullptr;
   // The window's class (X11 WM_CLASS) is the application id, like the installed desktop

@@ -1,24 +1,26 @@
 #include "platform/linux/crash_recovery.hpp"
 
+#include <chrono>
 #include <string>
 
 #include "platform/linux/offline_page.hpp"
 
 namespace shell::platform::gtk {
 
-namespace {
-
-constexpr auto kCrashWindow = std::chrono::minutes(1);
-
-}  // namespace
-
 CrashRecovery::CrashRecovery(WebKitWebView* view, OfflinePage& page) : view_(view), page_(page) {
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&CrashRecovery::on_terminated),
                    this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(&CrashRecovery::on_load_changed), this);
 }
 
 CrashRecovery::~CrashRecovery() {
   g_signal_handlers_disconnect_by_data(view_, this);
+}
+
+void CrashRecovery::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) noexcept {
+  if (event != WEBKIT_LOAD_STARTED) return;
+  auto& recovery = *static_cast<CrashRecovery*>(self);
+  recovery.rule_.navigation_started(++recovery.navigations_);
 }
 
 void CrashRecovery::on_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
@@ -27,18 +29,16 @@ void CrashRecovery::on_terminated(WebKitWebView* view, WebKitWebProcessTerminati
   auto& recovery = *static_cast<CrashRecovery*>(self);
   const char* uri = webkit_web_view_get_uri(view);
   if (uri == nullptr) return;
-  const auto now = std::chrono::steady_clock::now();
-  if (recovery.last_reload_ && now - *recovery.last_reload_ < kCrashWindow) {
-    recovery.last_reload_.reset();
-    try {
-      recovery.page_.show(core::LoadProblem::PageCrashed, uri, "");
-    } catch (...) {
-      // Nothing better to show: the engine's own empty view stays.
-    }
+  if (recovery.rule_.renderer_ended(std::chrono::steady_clock::now()) ==
+      core::CrashAction::Reload) {
+    webkit_web_view_reload(view);
     return;
   }
-  recovery.last_reload_ = now;
-  webkit_web_view_reload(view);
+  try {
+    recovery.page_.show(core::LoadProblem::PageCrashed, uri, "");
+  } catch (...) {
+    // Nothing better to show: the engine's own empty view stays.
+  }
 }
 
 }  // namespace shell::platform::gtk

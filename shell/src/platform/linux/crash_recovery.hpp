@@ -1,12 +1,13 @@
-// When the page's web process ends unexpectedly the page is loaded again once; a second end
-// within a minute shows the shell's page with "Reintentar" instead, so that a page that keeps
-// crashing does not loop.
+// When the page's web process ends unexpectedly the window follows core::CrashRule: the page
+// is loaded again once; a second end within a minute, before any other navigation, shows the
+// shell's page with "Reintentar" instead, so that a page that keeps crashing does not loop.
 #pragma once
 
 #include <webkit/webkit.h>
 
-#include <chrono>
-#include <optional>
+#include <cstdint>
+
+#include "core/crash_rule.hpp"
 
 namespace shell::platform::gtk {
 
@@ -22,10 +23,12 @@ class CrashRecovery {
  private:
   static void on_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                             gpointer self) noexcept;
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) noexcept;
 
   WebKitWebView* view_;
   OfflinePage& page_;
-  std::optional<std::chrono::steady_clock::time_point> last_reload_;
+  core::CrashRule rule_;
+  std::uint64_t navigations_ = 0;  // WebKit reports a redirect as its own event, not a start
 };
 
 }  // namespace shell::platform::gtk

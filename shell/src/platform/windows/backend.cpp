@@ -1,10 +1,13 @@
 #include "backend.hpp"
 
+#include <shobjidl.h>
+
 #include <cstdio>
 #include <utility>
 
 #include "bridge.hpp"
 #include "dpi.hpp"
+#include "shell/fatal.hpp"
 #include "text.hpp"
 
 namespace shell::platform {
@@ -18,8 +21,22 @@ Result<std::unique_ptr<Backend>> make_backend(const Context& context) {
 }  // namespace shell::platform
 
 namespace shell::platform::win32 {
+namespace {
+
+// The process's Application User Model ID is the application's identifier, as on the
+// installer's Start-menu shortcut: the taskbar then shows the running window and a pinned
+// shortcut as one button, and the web engine's notifications carry the application's name.
+// Set before the first window; without an identifier the system's own derived id stays.
+void declare_app_user_model_id(const std::string& identifier) {
+  if (identifier.empty()) return;
+  // A failure leaves the id the system derives: grouping by executable, nothing worse.
+  (void)SetCurrentProcessExplicitAppUserModelID(to_utf16(identifier).c_str());
+}
+
+}  // namespace
 
 Result<std::unique_ptr<Win32Backend>> Win32Backend::create(const Context& context) {
+  declare_app_user_model_id(context.config.identifier);
   declare_dpi_awareness();
   // The engine and the shell's handlers need a single-threaded apartment on this thread.
   auto apartment = ComApartment::enter_single_threaded();
@@ -78,6 +95,7 @@ void Win32Backend::add_page_command(std::string_view module, std::string_view op
 void Win32Backend::engine_failed(std::string_view reason) noexcept {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(reason.size()), reason.data());
   std::fflush(stderr);
+  log_fatal_report(reason);
   loop_->exit(EventLoop::kFailureExitCode);
 }
 

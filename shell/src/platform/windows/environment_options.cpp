@@ -33,7 +33,8 @@ HRESULT copy_out(std::wstring_view text, LPWSTR* out) noexcept {
 class SchemeRegistration final : public wv2::ICoreWebView2CustomSchemeRegistration,
                                  RefCounted<SchemeRegistration> {
  public:
-  explicit SchemeRegistration(std::wstring name) : name_(std::move(name)) {}
+  SchemeRegistration(std::wstring name, std::wstring origin)
+      : name_(std::move(name)), origin_(std::move(origin)) {}
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
     if (out == nullptr) return E_POINTER;
@@ -60,6 +61,16 @@ class SchemeRegistration final : public wv2::ICoreWebView2CustomSchemeRegistrati
     if (count == nullptr || origins == nullptr) return E_POINTER;
     *count = 0;
     *origins = nullptr;
+    // The receiver frees each string and the array.
+    auto* array = static_cast<LPWSTR*>(CoTaskMemAlloc(sizeof(LPWSTR)));
+    if (array == nullptr) return E_OUTOFMEMORY;
+    array[0] = co_task_copy(origin_);
+    if (array[0] == nullptr) {
+      CoTaskMemFree(array);
+      return E_OUTOFMEMORY;
+    }
+    *origins = array;
+    *count = 1;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE SetAllowedOrigins(UINT32, LPCWSTR*) override { return E_NOTIMPL; }
@@ -73,13 +84,15 @@ class SchemeRegistration final : public wv2::ICoreWebView2CustomSchemeRegistrati
  private:
   friend class RefCounted<SchemeRegistration>;
   std::wstring name_;
+  std::wstring origin_;
 };
 
 class EnvironmentOptions final : public wv2::ICoreWebView2EnvironmentOptions,
                                  public wv2::ICoreWebView2EnvironmentOptions4,
                                  RefCounted<EnvironmentOptions> {
  public:
-  explicit EnvironmentOptions(std::wstring scheme) : scheme_(std::move(scheme)) {}
+  EnvironmentOptions(std::wstring scheme, std::wstring origin)
+      : scheme_(std::move(scheme)), origin_(std::move(origin)) {}
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
     if (out == nullptr) return E_POINTER;
@@ -130,7 +143,7 @@ class EnvironmentOptions final : public wv2::ICoreWebView2EnvironmentOptions,
         CoTaskMemAlloc(sizeof(wv2::ICoreWebView2CustomSchemeRegistration*)));
     if (array == nullptr) return E_OUTOFMEMORY;
     // The receiver releases the registration and frees the array.
-    array[0] = std::make_unique<SchemeRegistration>(scheme_).release();
+    array[0] = std::make_unique<SchemeRegistration>(scheme_, origin_).release();
     *registrations = array;
     *count = 1;
     return S_OK;
@@ -148,12 +161,14 @@ class EnvironmentOptions final : public wv2::ICoreWebView2EnvironmentOptions,
     return S_OK;
   }
   std::wstring scheme_;
+  std::wstring origin_;
 };
 
 }  // namespace
 
-ComPtr<IUnknown> make_environment_options(std::wstring local_scheme) {
-  auto options = std::make_unique<EnvironmentOptions>(std::move(local_scheme));
+ComPtr<IUnknown> make_environment_options(std::wstring local_scheme, std::wstring local_origin) {
+  auto options =
+      std::make_unique<EnvironmentOptions>(std::move(local_scheme), std::move(local_origin));
   return ComPtr<IUnknown>::adopt(
       static_cast<wv2::ICoreWebView2EnvironmentOptions*>(options.release()));
 }

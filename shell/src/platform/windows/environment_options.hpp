@@ -10,7 +10,9 @@
 namespace shell::platform::win32 {
 
 // The scheme is registered with an authority ("scheme://host" origins), as secure, and with
-// no allowed origins: no other origin may fetch from it.
-ComPtr<IUnknown> make_environment_options(std::wstring local_scheme);
+// its own origin as the only allowed one: the engine gates every request that carries an
+// Origin header (fetches, and every POST, even a same-origin one) on that list, so the local
+// origin's own requests pass and no other origin may fetch from it.
+ComPtr<IUnknown> make_environment_options(std::wstring local_scheme, std::wstring local_origin);
 
 }  // namespace shell::platform::win32

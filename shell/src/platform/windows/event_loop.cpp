@@ -86,6 +86,16 @@ bool EventLoop::pump_until(const std::function<bool()>& done) {
   return true;
 }
 
+bool EventLoop::pump_for(std::chrono::milliseconds delay) {
+  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(delay.count());
+  // A thread timer: its WM_TIMER carries no window and no procedure, and only wakes the pump.
+  const UINT_PTR timer = SetTimer(nullptr, 0, static_cast<UINT>(delay.count()), nullptr);
+  if (timer == 0) return true;  // no timer to wait with: go on at once
+  const bool waited = pump_until([deadline] { return GetTickCount64() >= deadline; });
+  KillTimer(nullptr, timer);
+  return waited;
+}
+
 void EventLoop::exit(int code) noexcept {
   PostMessageW(messages_, kExit, static_cast<WPARAM>(code), 0);
 }

@@ -1,6 +1,7 @@
 // The message loop of the main thread, and the count of open windows that ends it.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -41,6 +42,9 @@ class EventLoop {
   // its asynchronous calls through these messages. false when the loop was asked to end
   // meanwhile: the request is passed on to run().
   static bool pump_until(const std::function<bool()>& done);
+  // Dispatches the thread's messages for `delay`, woken by a timer: a wait during which the
+  // loop keeps running. false when the loop was asked to end meanwhile.
+  static bool pump_for(std::chrono::milliseconds delay);
 
  private:
   static LRESULT CALLBACK procedure(HWND, UINT, WPARAM, LPARAM) noexcept;

@@ -89,30 +89,14 @@ HRESULT respond(State& state, wv2::ICoreWebView2WebResourceRequestedEventArgs* a
 
 }  // namespace
 
-Result<void> serve_local_origin(wv2::ICoreWebView2* view,
-                                wv2::ICoreWebView2Environment* environment,
-                                TopLevelWindow& window) {
+Result<LocalNavigationApproval> serve_local_origin(wv2::ICoreWebView2* view,
+                                                   wv2::ICoreWebView2Environment* environment,
+                                                   TopLevelWindow& window) {
   auto state =
       std::make_shared<State>(State{window.backend().context().assets.get(),
                                     ComPtr<wv2::ICoreWebView2Environment>::retain(environment),
                                     {}});
-
-  // Runs after the navigation policy's handler, which was added first: a navigation still
-  // going ahead here is one the hook let through.
   EventRegistrationToken token{};
-  view->add_NavigationStarting(
-      make_handler<wv2::ICoreWebView2NavigationStartingEventHandler>(
-          [state](wv2::ICoreWebView2*, wv2::ICoreWebView2NavigationStartingEventArgs* args) {
-            BOOL cancelled = FALSE;
-            if (args == nullptr || FAILED(args->get_Cancel(&cancelled))) return S_OK;
-            std::wstring target =
-                read_string(args, &wv2::ICoreWebView2NavigationStartingEventArgs::get_Uri);
-            state->approved_navigation =
-                !cancelled && on_local_origin(target) ? std::move(target) : std::wstring();
-            return S_OK;
-          })
-          .get(),
-      &token);
   view->add_WebResourceRequested(
       make_handler<wv2::ICoreWebView2WebResourceRequestedEventHandler>(
           [state](wv2::ICoreWebView2*, wv2::ICoreWebView2WebResourceRequestedEventArgs* args) {
@@ -136,7 +120,9 @@ Result<void> serve_local_origin(wv2::ICoreWebView2* view,
                                                 wv2::COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
   }
   if (FAILED(added)) return fail("cannot serve the local origin: " + describe_hresult(added));
-  return {};
+  return LocalNavigationApproval([state](const std::wstring& target) {
+    state->approved_navigation = on_local_origin(target) ? target : std::wstring();
+  });
 }
 
 }  // namespace shell::platform::win32

@@ -1,14 +1,21 @@
 // The application's local origin (shell/local_origin.hpp), served from the asset table.
 //
 // The scheme is registered when the engine starts (environment_options.hpp) as secure, with an
-// authority and with no allowed origins, so the engine refuses other origins' fetches before
-// they reach the shell. Navigations and embedded resources carry no such check, and a request
-// tells nothing trustworthy about the frame that made it, so the answer is given only to:
+// authority and with itself as the only allowed origin, so the engine refuses other origins'
+// fetches before they reach the shell (documented: requests that carry an Origin header, and
+// every POST carries one, are checked against that list). Navigations and embedded resources carry
+// no such check, and a request tells nothing trustworthy about the frame that made it, so the
+// answer is given only to:
 //   - a request whose Origin header, or without one its Referer header, is the local origin
 //     (the engine sets both; a page cannot make them name an origin it is not on), and
-//   - the top-level navigation that the window's navigation hook has just let through.
+//   - the top-level navigation that the window's navigation hook has just let through, as the
+//     navigation policy reports it from its own handler (the engine documents no order among
+//     the handlers of one event, so no other handler could tell).
 // Everything else on the scheme gets 403, a path that names no asset 404.
 #pragma once
+
+#include <functional>
+#include <string>
 
 #include "../platform.hpp"
 #include "shell/local_origin.hpp"
@@ -18,7 +25,13 @@ namespace shell::platform::win32 {
 
 class TopLevelWindow;
 
-Result<void> serve_local_origin(wv2::ICoreWebView2* view,
-                                wv2::ICoreWebView2Environment* environment, TopLevelWindow& window);
+// Called with each top-level navigation's target once its fate is decided: the target when
+// it goes ahead, empty when it was cancelled.
+using LocalNavigationApproval = std::function<void(const std::wstring& target)>;
+
+// Answers the scheme's requests in `view`; returns the approval the navigation policy calls.
+Result<LocalNavigationApproval> serve_local_origin(wv2::ICoreWebView2* view,
+                                                   wv2::ICoreWebView2Environment* environment,
+                                                   TopLevelWindow& window);
 
 }  // namespace shell::platform::win32

@@ -1,7 +1,12 @@
 #include "navigation_policy.hpp"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "com.hpp"
 #include "core/navigation.hpp"
+#include "handover.hpp"
 #include "shell/fatal.hpp"
 #include "text.hpp"
 #include "window.hpp"
@@ -17,18 +22,38 @@ bool ask_hook(const TopLevelWindow& window, const std::wstring& target) noexcept
   }
 }
 
+// Hands over what the hook asked for, from the window's queue once the handler has returned.
+void hand_over_later(TopLevelWindow& window, std::vector<std::string> texts) {
+  if (texts.empty()) return;
+  window.run_later([texts = std::move(texts)] {
+    // The hook reported nothing about a failed hand-over either: the window stays regardless.
+    for (const auto& text : texts) (void)open_now(text);
+  });
+}
+
 }  // namespace
 
-void install_navigation_policy(wv2::ICoreWebView2* view, TopLevelWindow& window) {
+void install_navigation_policy(wv2::ICoreWebView2* view, TopLevelWindow& window,
+                               LocalNavigationApproval approve) {
   EventRegistrationToken token{};
   view->add_NavigationStarting(
       make_handler<wv2::ICoreWebView2NavigationStartingEventHandler>(
-          [&window](wv2::ICoreWebView2*, wv2::ICoreWebView2NavigationStartingEventArgs* args) {
+          [&window, approve = std::move(approve)](
+              wv2::ICoreWebView2*, wv2::ICoreWebView2NavigationStartingEventArgs* args) {
             if (args == nullptr) return S_OK;
             // A redirect raises this again with its new target, which is judged the same way.
             const std::wstring target =
                 read_string(args, &wv2::ICoreWebView2NavigationStartingEventArgs::get_Uri);
-            if (!ask_hook(window, target)) args->put_Cancel(TRUE);
+            bool allowed = false;
+            std::vector<std::string> handovers;
+            {
+              DeferredHandovers deferred;
+              allowed = ask_hook(window, target);
+              handovers = deferred.take();
+            }
+            if (!allowed) args->put_Cancel(TRUE);
+            if (approve) approve(allowed ? target : std::wstring());
+            hand_over_later(window, std::move(handovers));
             return S_OK;
           })
           .get(),

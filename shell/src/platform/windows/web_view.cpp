@@ -1,19 +1,21 @@
 #include "web_view.hpp"
 
-#include <shlobj.h>
-
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <variant>
 
 #include "backend.hpp"
 #include "bridge.hpp"
+#include "core/crash_rule.hpp"
 #include "downloads.hpp"
 #include "environment_options.hpp"
 #include "event_loop.hpp"
+#include "external_schemes.hpp"
 #include "host_requests.hpp"
 #include "local_scheme.hpp"
 #include "navigation_policy.hpp"
+#include "shell/fatal.hpp"
 #include "text.hpp"
 #include "webview2_runtime.hpp"
 #include "window.hpp"
@@ -44,16 +46,6 @@ Result<void> wait_for(const std::function<bool()>& done, const char* what) {
   return {};
 }
 
-std::optional<std::wstring> local_app_data() {
-  wchar_t* path = nullptr;
-  const HRESULT result =
-      SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &path);
-  std::optional<std::wstring> folder;
-  if (SUCCEEDED(result) && path != nullptr) folder = std::wstring(path);
-  CoTaskMemFree(path);
-  return folder;
-}
-
 Result<void> apply_settings(wv2::ICoreWebView2* view) {
   ComPtr<wv2::ICoreWebView2Settings> settings;
   if (const HRESULT result = view->get_Settings(settings.put()); FAILED(result) || !settings) {
@@ -77,23 +69,19 @@ Result<void> apply_settings(wv2::ICoreWebView2* view) {
   return {};
 }
 
-// A render-process crash reloads the page once; if the reloaded page crashes too the engine's
-// error page stays. The next navigation that is not that reload re-arms it. A failed browser
-// process leaves no web view to recover: the application ends.
+// A render-process crash follows core::CrashRule: the page is reloaded once; if the reloaded
+// page crashes too within a minute, the engine's error page stays. Redirects raise
+// NavigationStarting with their navigation's id, so only a different id re-arms the rule. A
+// failed browser process leaves no web view to recover: the application ends.
 void install_process_failure_handling(wv2::ICoreWebView2* view, TopLevelWindow& window) {
-  struct State {
-    bool reload_started = false;  // the reload after a crash has not raised its navigation yet
-    bool reloaded = false;        // the current page is that reload
-  };
-  auto state = std::make_shared<State>();
+  auto rule = std::make_shared<core::CrashRule>();
   EventRegistrationToken token{};
   view->add_NavigationStarting(
       make_handler<wv2::ICoreWebView2NavigationStartingEventHandler>(
-          [state](wv2::ICoreWebView2*, wv2::ICoreWebView2NavigationStartingEventArgs*) {
-            if (state->reload_started) {
-              state->reload_started = false;
-            } else {
-              state->reloaded = false;
+          [rule](wv2::ICoreWebView2*, wv2::ICoreWebView2NavigationStartingEventArgs* args) {
+            UINT64 navigation = 0;
+            if (args != nullptr && SUCCEEDED(args->get_NavigationId(&navigation))) {
+              rule->navigation_started(navigation);
             }
             return S_OK;
           })
@@ -101,8 +89,8 @@ void install_process_failure_handling(wv2::ICoreWebView2* view, TopLevelWindow& 
       &token);
   view->add_ProcessFailed(
       make_handler<wv2::ICoreWebView2ProcessFailedEventHandler>(
-          [state, &window](wv2::ICoreWebView2* sender,
-                           wv2::ICoreWebView2ProcessFailedEventArgs* args) {
+          [rule, &window](wv2::ICoreWebView2* sender,
+                          wv2::ICoreWebView2ProcessFailedEventArgs* args) {
             wv2::COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
             if (args == nullptr || FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
             if (kind == wv2::COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
@@ -112,9 +100,8 @@ void install_process_failure_handling(wv2::ICoreWebView2* view, TopLevelWindow& 
               return S_OK;
             }
             if (kind == wv2::COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED &&
-                !state->reloaded && sender != nullptr) {
-              state->reloaded = true;
-              state->reload_started = true;
+                sender != nullptr &&
+                rule->renderer_ended(core::CrashRule::Clock::now()) == core::CrashAction::Reload) {
               sender->Reload();
             }
             return S_OK;
@@ -171,15 +158,23 @@ Result<std::unique_ptr<WebEnvironment>> WebEnvironment::create(const Context& co
     if (runtime.error().missing) show_missing_webview2_dialog();
     return fail("failed to create the web view: " + runtime.error().text);
   }
-  const auto base = local_app_data();
-  if (!base)
+  set_fatal_runtime_version(to_string(runtime->version));
+  const auto folder = user_state_folder(context.config.identifier);
+  if (folder.empty())
     return fail("failed to create the web view: the local application data folder is unknown");
   // Beside the executable (the engine's default) is not writable under Program Files, and
   // the sign-in cookies must survive a restart.
-  const std::string& identifier = context.config.identifier;
-  const std::wstring user_data =
-      *base + L"\\" + (identifier.empty() ? std::wstring(L"shell") : to_utf16(identifier));
+  return std::make_unique<WebEnvironment>(context, std::move(*runtime), folder.wstring());
+}
 
+WebEnvironment::WebEnvironment(const Context& context, LoadedRuntime runtime,
+                               std::wstring user_data)
+    : context_(context), runtime_(std::move(runtime)), user_data_(std::move(user_data)) {}
+
+WebEnvironment::~WebEnvironment() = default;
+
+std::expected<wv2::ICoreWebView2Environment*, HRESULT> WebEnvironment::start() {
+  if (environment_) return environment_.get();
   auto pending = std::make_shared<Pending<wv2::ICoreWebView2Environment>>();
   auto handler = make_handler<wv2::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
       [pending](HRESULT result, wv2::ICoreWebView2Environment* environment) {
@@ -188,27 +183,18 @@ Result<std::unique_ptr<WebEnvironment>> WebEnvironment::create(const Context& co
         pending->done = true;
         return S_OK;
       });
-  const auto options = make_environment_options(to_utf16(kLocalOriginScheme));
-  const HRESULT started = runtime->create_environment(
-      true, static_cast<int>(runtime->kind), user_data.c_str(), options.get(), handler.get());
-  if (FAILED(started)) {
-    return fail("failed to create the web view: the WebView2 engine did not start: " +
-                describe_hresult(started));
-  }
-  if (auto waited = wait_for([&] { return pending->done; }, "the web engine was starting");
-      !waited) {
-    return std::unexpected(waited.error());
-  }
-  if (FAILED(pending->result) || !pending->object) {
-    return fail("failed to create the web view: the WebView2 engine did not start: " +
-                describe_hresult(FAILED(pending->result) ? pending->result : E_POINTER));
-  }
-  return std::make_unique<WebEnvironment>(context, std::move(pending->object));
+  const auto options = make_environment_options(
+      to_utf16(kLocalOriginScheme),
+      to_utf16(std::string(kLocalOriginScheme) + "://" + kLocalOriginHost));
+  const HRESULT started = runtime_.create_environment(
+      true, static_cast<int>(runtime_.kind), user_data_.c_str(), options.get(), handler.get());
+  if (FAILED(started)) return std::unexpected(started);
+  if (!EventLoop::pump_until([&] { return pending->done; })) return std::unexpected(E_ABORT);
+  if (FAILED(pending->result)) return std::unexpected(pending->result);
+  if (!pending->object) return std::unexpected(E_POINTER);
+  environment_ = std::move(pending->object);
+  return environment_.get();
 }
-
-WebEnvironment::WebEnvironment(const Context& context,
-                               ComPtr<wv2::ICoreWebView2Environment> environment)
-    : context_(context), environment_(std::move(environment)) {}
 
 WebView::~WebView() {
   close();
@@ -220,8 +206,12 @@ void WebView::close() noexcept {
   view.reset();
 }
 
-Result<std::unique_ptr<WebView>> create_web_view(WebEnvironment& web, TopLevelWindow& window,
-                                                 UINT may_close) {
+namespace {
+
+// Asks `environment` for a controller in `parent` and waits for the answer; E_ABORT when the
+// application was closed meanwhile.
+std::expected<ComPtr<wv2::ICoreWebView2Controller>, HRESULT> request_controller(
+    wv2::ICoreWebView2Environment* environment, HWND parent) {
   auto pending = std::make_shared<Pending<wv2::ICoreWebView2Controller>>();
   auto handler = make_handler<wv2::ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
       [pending](HRESULT result, wv2::ICoreWebView2Controller* controller) {
@@ -230,22 +220,58 @@ Result<std::unique_ptr<WebView>> create_web_view(WebEnvironment& web, TopLevelWi
         pending->done = true;
         return S_OK;
       });
-  if (const HRESULT started =
-          web.environment()->CreateCoreWebView2Controller(window.handle(), handler.get());
+  if (const HRESULT started = environment->CreateCoreWebView2Controller(parent, handler.get());
       FAILED(started)) {
-    return fail("failed to create the web view: " + describe_hresult(started));
+    return std::unexpected(started);
   }
-  if (auto waited = wait_for([&] { return pending->done; }, "the web view was being created");
-      !waited) {
-    return std::unexpected(waited.error());
+  if (!EventLoop::pump_until([&] { return pending->done; })) return std::unexpected(E_ABORT);
+  if (FAILED(pending->result)) return std::unexpected(pending->result);
+  if (!pending->object) return std::unexpected(E_POINTER);
+  return std::move(pending->object);
+}
+
+// The engine's creation can fail for a moment (a previous instance's browser process still
+// ending, a killed application started again at once); its documented remedy is to try again
+// from a new environment. ERROR_INVALID_STATE is not retried: another environment runs on the
+// same user data folder with other options, which trying again does not change.
+constexpr int kCreationAttempts = 3;
+constexpr auto kCreationRetryDelay = std::chrono::milliseconds(500);
+
+Result<ComPtr<wv2::ICoreWebView2Controller>> create_controller(WebEnvironment& web, HWND parent) {
+  std::string failures;
+  for (int attempt = 1;; ++attempt) {
+    const char* step = "the WebView2 engine did not start";
+    HRESULT code = E_FAIL;
+    if (auto environment = web.start(); !environment) {
+      code = environment.error();
+    } else if (auto controller = request_controller(*environment, parent); !controller) {
+      step = "the web view was not created";
+      code = controller.error();
+    } else {
+      return std::move(*controller);
+    }
+    if (code == E_ABORT) return fail("the application was closed while the web view was made");
+    failures += (failures.empty() ? "" : "; ") + std::string("attempt ") + std::to_string(attempt) +
+                ": " + step + ": " + describe_hresult(code);
+    if (code == HRESULT_FROM_WIN32(ERROR_INVALID_STATE) || attempt == kCreationAttempts) {
+      return fail("failed to create the web view: " + failures);
+    }
+    web.restart();
+    if (!EventLoop::pump_for(kCreationRetryDelay)) {
+      return fail("the application was closed while the web view was made");
+    }
   }
-  if (FAILED(pending->result) || !pending->object) {
-    return fail("failed to create the web view: " +
-                describe_hresult(FAILED(pending->result) ? pending->result : E_POINTER));
-  }
+}
+
+}  // namespace
+
+Result<std::unique_ptr<WebView>> create_web_view(WebEnvironment& web, TopLevelWindow& window,
+                                                 UINT may_close) {
+  auto controller = create_controller(web, window.handle());
+  if (!controller) return std::unexpected(controller.error());
 
   auto web_view = std::make_unique<WebView>();
-  web_view->controller = std::move(pending->object);
+  web_view->controller = std::move(*controller);
   if (const HRESULT result = web_view->controller->get_CoreWebView2(web_view->view.put());
       FAILED(result) || !web_view->view) {
     return fail("failed to create the web view: " + describe_hresult(result));
@@ -260,13 +286,13 @@ Result<std::unique_ptr<WebView>> create_web_view(WebEnvironment& web, TopLevelWi
   if (auto added = add_document_scripts(view, scripts); !added)
     return std::unexpected(added.error());
 
-  install_navigation_policy(view, window);
-  if (auto served = serve_local_origin(view, web.environment(), window); !served) {
-    return std::unexpected(served.error());
-  }
+  auto served = serve_local_origin(view, web.environment(), window);
+  if (!served) return std::unexpected(served.error());
+  install_navigation_policy(view, window, std::move(*served));
   web_view->downloads = install_download_handling(view, window);
   web_view->leave = PageLeave::install(view, window.handle(), may_close);
   install_host_request_handling(view, window);
+  install_external_scheme_handling(view, window);
   install_process_failure_handling(view, window);
   window.backend().page_bridge().attach(window, view);
 

@@ -2,13 +2,15 @@
 // the engine:
 //   WebEnvironment::create  - the one engine environment of the application (runtime, user
 //                             data folder, the local scheme's registration); made when the
-//                             first window is.
+//                             first window is, started with its web view, started anew when
+//                             a web view's creation is tried again.
 //   create_web_view         - every web view; per-view set-up (settings, page scripts, event
 //                             handlers) goes there, before its first navigation.
 // The engine creates both asynchronously; each call dispatches the thread's messages until the
 // engine has answered, so the event loop keeps running meanwhile.
 #pragma once
 
+#include <expected>
 #include <memory>
 #include <string>
 
@@ -17,6 +19,7 @@
 #include "com.hpp"
 #include "downloads.hpp"
 #include "webview2_api.hpp"
+#include "webview2_runtime.hpp"
 
 namespace shell::platform::win32 {
 
@@ -27,15 +30,27 @@ class WebEnvironment {
   // Website data and cookies persist in %LOCALAPPDATA%\<identifier>. Without a usable
   // runtime, shows the dialog that says so and fails once the user has dismissed it.
   static Result<std::unique_ptr<WebEnvironment>> create(const Context& context);
-  WebEnvironment(const Context& context, ComPtr<wv2::ICoreWebView2Environment> environment);
+  WebEnvironment(const Context& context, LoadedRuntime runtime, std::wstring user_data);
+  ~WebEnvironment();
+  WebEnvironment(const WebEnvironment&) = delete;
+  WebEnvironment& operator=(const WebEnvironment&) = delete;
 
   [[nodiscard]] const Context& context() const noexcept { return context_; }
+  // The engine's environment, started on first use (dispatching the thread's messages until
+  // the engine answers); the engine's failure code, E_ABORT when the application was closed
+  // meanwhile.
+  [[nodiscard]] std::expected<wv2::ICoreWebView2Environment*, HRESULT> start();
+  // The next start() makes a new environment; web views made so far keep theirs.
+  void restart() noexcept { environment_.reset(); }
+  // The started environment; null before start() succeeded.
   [[nodiscard]] wv2::ICoreWebView2Environment* environment() const noexcept {
     return environment_.get();
   }
 
  private:
   const Context& context_;
+  LoadedRuntime runtime_;
+  std::wstring user_data_;
   ComPtr<wv2::ICoreWebView2Environment> environment_;
 };
 
@@ -55,8 +70,9 @@ struct WebView {
 };
 
 // Creates the web view of `window` with its settings, page scripts, navigation policy, local
-// origin and guards; fails with the engine's error. Once the page lets the window close,
-// `may_close` is posted to the window.
+// origin and guards. A failed creation is tried again a few times from a new environment,
+// after a short wait during which the loop runs; fails with each attempt's engine error. Once
+// the page lets the window close, `may_close` is posted to the window.
 [[nodiscard]] Result<std::unique_ptr<WebView>> create_web_view(WebEnvironment& web,
                                                                TopLevelWindow& window,
                                                                UINT may_close);

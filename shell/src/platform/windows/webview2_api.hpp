@@ -95,6 +95,8 @@
   X(ICoreWebView2Frame, IUnknown, "F1131A5E-9BA9-11EB-A8B3-0242AC130003")                          \
   X(ICoreWebView2Frame2, ICoreWebView2Frame, "7A6A5834-D185-4DBF-B63F-4A9BC43107D4")               \
   X(ICoreWebView2FrameCreatedEventArgs, IUnknown, "4D6E7B5E-9BAA-11EB-A8B3-0242AC130003")          \
+  X(ICoreWebView2LaunchingExternalUriSchemeEventArgs, IUnknown,                                    \
+    "07D1A6C3-7175-4BA1-9306-E593CA07E46C")                                                        \
   X(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, IUnknown,                          \
     "4E8A3389-C9D8-4BD2-B6B5-124FEE6CC14D")                                                        \
   X(ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, IUnknown,                           \
@@ -127,7 +129,9 @@
   X(ICoreWebView2FrameNavigationStartingEventHandler, IUnknown,                                    \
     "E79908BF-2D5D-4968-83DB-263FEA2C1DA3")                                                        \
   X(ICoreWebView2FrameWebMessageReceivedEventHandler, IUnknown,                                    \
-    "E371E005-6D1D-4517-934B-A8F1629C62A5")
+    "E371E005-6D1D-4517-934B-A8F1629C62A5")                                                        \
+  X(ICoreWebView2LaunchingExternalUriSchemeEventHandler, IUnknown,                                 \
+    "74F712E0-8165-43A9-A13F-0CCE597E75DF")
 
 // ---------------------------------------------------------------------------------------
 // Environment.
@@ -373,9 +377,11 @@
   P(ShowPrintUI)                          \
   P(PrintToPdfStream)
 #define VORNAK_WV2_ICoreWebView2_17(M, P) P(PostSharedBufferToScript)
-#define VORNAK_WV2_ICoreWebView2_18(M, P) \
-  P(add_LaunchingExternalUriScheme)       \
-  P(remove_LaunchingExternalUriScheme)
+#define VORNAK_WV2_ICoreWebView2_18(M, P)                           \
+  M(add_LaunchingExternalUriScheme,                                 \
+    (ICoreWebView2LaunchingExternalUriSchemeEventHandler * handler, \
+     EventRegistrationToken * token))                               \
+  M(remove_LaunchingExternalUriScheme, (EventRegistrationToken token))
 #define VORNAK_WV2_ICoreWebView2_19(M, P) \
   P(get_MemoryUsageTargetLevel)           \
   P(put_MemoryUsageTargetLevel)
@@ -509,6 +515,14 @@
   M(put_Response, (ICoreWebView2WebResourceResponse * response))    \
   M(GetDeferral, (ICoreWebView2Deferral * *deferral))               \
   M(get_ResourceContext, (COREWEBVIEW2_WEB_RESOURCE_CONTEXT * context))
+
+#define VORNAK_WV2_ICoreWebView2LaunchingExternalUriSchemeEventArgs(M, P) \
+  M(get_Uri, (LPWSTR * value))                                            \
+  M(get_InitiatingOrigin, (LPWSTR * value))                               \
+  M(get_IsUserInitiated, (BOOL * value))                                  \
+  M(get_Cancel, (BOOL * value))                                           \
+  M(put_Cancel, (BOOL value))                                             \
+  M(GetDeferral, (ICoreWebView2Deferral * *value))
 
 #define VORNAK_WV2_ICoreWebView2ProcessFailedEventArgs(M, P) \
   M(get_ProcessFailedKind, (COREWEBVIEW2_PROCESS_FAILED_KIND * kind))
@@ -646,6 +660,8 @@
   M(Invoke, (ICoreWebView2Frame * sender, ICoreWebView2NavigationStartingEventArgs * args))
 #define VORNAK_WV2_ICoreWebView2FrameWebMessageReceivedEventHandler(M, P) \
   M(Invoke, (ICoreWebView2Frame * sender, ICoreWebView2WebMessageReceivedEventArgs * args))
+#define VORNAK_WV2_ICoreWebView2LaunchingExternalUriSchemeEventHandler(M, P) \
+  M(Invoke, (ICoreWebView2 * sender, ICoreWebView2LaunchingExternalUriSchemeEventArgs * args))
 
 // ---------------------------------------------------------------------------------------
 // Enums: 32 bits each.

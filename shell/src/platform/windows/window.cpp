@@ -42,6 +42,8 @@ SIZE scaled(double width, double height, UINT dpi) {
 constexpr UINT kShowContextMenu = WM_APP + 1;
 // The page let the window close.
 constexpr UINT kPageMayClose = WM_APP + 2;
+// Runs the tasks posted by run_later.
+constexpr UINT kRunLater = WM_APP + 3;
 
 // Runs backend code from the window procedure: nothing may unwind into the system's
 // dispatcher.
@@ -155,6 +157,11 @@ void TopLevelWindow::close_now() noexcept {
   DestroyWindow(window_);
 }
 
+void TopLevelWindow::run_later(std::function<void()> task) {
+  later_.push_back(std::move(task));
+  if (later_.size() == 1) PostMessageW(window_, kRunLater, 0, 0);
+}
+
 void TopLevelWindow::fit_web_view() noexcept {
   if (!web_view_ || !web_view_->controller) return;
   RECT client{};
@@ -231,6 +238,9 @@ LRESULT TopLevelWindow::handle_message(UINT message, WPARAM wparam, LPARAM lpara
         return 0;
       }
       break;
+    case kRunLater:
+      for (auto& task : std::exchange(later_, {})) guarded(task);
+      return 0;
     case kShowContextMenu:
       if (auto show = std::exchange(context_menu_, nullptr)) guarded([&] { show(window_); });
       return 0;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../platform.hpp"
 #include "handles.hpp"
@@ -50,6 +51,9 @@ class TopLevelWindow {
   // Runs `show` (a context menu's own loop) from the window's message queue, once whatever
   // handler asked for it has returned.
   void show_context_menu_later(std::function<void(HWND)> show);
+  // Runs `task` from the window's message queue once whatever handler asked for it has
+  // returned: on this thread, before the next input. Dropped if the window goes first.
+  void run_later(std::function<void()> task);
 
  private:
   static LRESULT CALLBACK procedure(HWND, UINT, WPARAM, LPARAM) noexcept;
@@ -69,6 +73,7 @@ class TopLevelWindow {
   UniqueIcon big_icon_, small_icon_;
   std::unique_ptr<WebView> web_view_;
   std::function<void(HWND)> context_menu_;
+  std::vector<std::function<void()>> later_;
   std::function<void()> on_destroyed_;
   bool asking_about_downloads_ = false;
 };

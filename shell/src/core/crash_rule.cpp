@@ -1,0 +1,24 @@
+#include "core/crash_rule.hpp"
+
+namespace shell::core {
+
+void CrashRule::navigation_started(std::uint64_t navigation) noexcept {
+  if (reload_pending_) {
+    reload_pending_ = false;
+    reload_ = navigation;
+    return;
+  }
+  if (reload_ && *reload_ == navigation) return;
+  reloaded_at_.reset();
+  reload_.reset();
+}
+
+CrashAction CrashRule::renderer_ended(Clock::time_point now) noexcept {
+  if (reloaded_at_ && now - *reloaded_at_ < kWindow) return CrashAction::GiveUp;
+  reloaded_at_ = now;
+  reload_pending_ = true;
+  reload_.reset();
+  return CrashAction::Reload;
+}
+
+}  // namespace shell::core

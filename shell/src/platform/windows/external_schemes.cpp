@@ -1,0 +1,49 @@
+#include "external_schemes.hpp"
+
+#include <string>
+
+#include "com.hpp"
+#include "core/trusted_source.hpp"
+#include "shell/opener.hpp"
+#include "text.hpp"
+#include "url/url.hpp"
+#include "window.hpp"
+
+namespace shell::platform::win32 {
+namespace {
+
+// Whether the document that asked may have its protocol go to the engine (and its prompt).
+// An empty origin (not asked for by a document) is trusted by nobody.
+bool trusted_initiator(const TopLevelWindow& window, const std::string& origin) {
+  return core::is_trusted_source(window.trust(), origin);
+}
+
+}  // namespace
+
+void install_external_scheme_handling(wv2::ICoreWebView2* view, TopLevelWindow& window) {
+  auto launching = ComPtr<wv2::ICoreWebView2>::retain(view).query<wv2::ICoreWebView2_18>();
+  if (!launching) return;
+  EventRegistrationToken token{};
+  launching->add_LaunchingExternalUriScheme(
+      make_handler<wv2::ICoreWebView2LaunchingExternalUriSchemeEventHandler>(
+          [&window](wv2::ICoreWebView2*,
+                    wv2::ICoreWebView2LaunchingExternalUriSchemeEventArgs* args) {
+            if (args == nullptr) return S_OK;
+            const std::string origin = to_utf8(read_string(
+                args,
+                &wv2::ICoreWebView2LaunchingExternalUriSchemeEventArgs::get_InitiatingOrigin));
+            if (!origin.empty() && trusted_initiator(window, origin)) return S_OK;
+            args->put_Cancel(TRUE);
+            auto target = url::parse(to_utf8(read_string(
+                args, &wv2::ICoreWebView2LaunchingExternalUriSchemeEventArgs::get_Uri)));
+            if (target && opener::hands_over(*target)) {
+              // After the handler has returned: the system may show its own window.
+              window.run_later([address = std::move(*target)] { (void)opener::open_url(address); });
+            }
+            return S_OK;
+          })
+          .get(),
+      &token);
+}
+
+}  // namespace shell::platform::win32

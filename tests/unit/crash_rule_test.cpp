@@ -1,0 +1,81 @@
+// The rule both backends follow when a page's renderer ends: reload once, give up on a second
+// end within a minute unless another navigation has started meanwhile.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/crash_rule.hpp"
+
+namespace {
+
+using shell::core::CrashAction;
+using shell::core::CrashRule;
+using namespace std::chrono_literals;
+
+struct Navigate {
+  std::uint64_t id;
+};
+struct Crash {
+  std::chrono::seconds at;
+  CrashAction expected;
+};
+using Step = std::variant<Navigate, Crash>;
+
+struct Story {
+  std::string name;
+  std::vector<Step> steps;
+};
+
+class CrashRuleStories : public testing::TestWithParam<Story> {};
+
+TEST_P(CrashRuleStories, AnswerEachCrash) {
+  CrashRule rule;
+  const auto start = CrashRule::Clock::time_point{} + 1h;
+  int crash = 0;
+  for (const auto& step : GetParam().steps) {
+    if (const auto* navigate = std::get_if<Navigate>(&step)) {
+      rule.navigation_started(navigate->id);
+      continue;
+    }
+    const auto& c = std::get<Crash>(step);
+    EXPECT_EQ(rule.renderer_ended(start + c.at), c.expected) << "crash " << crash;
+    ++crash;
+  }
+}
+
+constexpr auto reload = CrashAction::Reload;
+constexpr auto give_up = CrashAction::GiveUp;
+
+INSTANTIATE_TEST_SUITE_P(
+    Both, CrashRuleStories,
+    testing::Values(
+        Story{"FirstCrashReloads", {Navigate{1}, Crash{0s, reload}}},
+        Story{"SecondCrashOfTheReloadGivesUp",
+              {Navigate{1}, Crash{0s, reload}, Navigate{2}, Crash{5s, give_up}}},
+        Story{"CrashBeforeTheReloadStartedGivesUp",
+              {Navigate{1}, Crash{0s, reload}, Crash{1s, give_up}}},
+        // The reload redirects (dashboard to sign-in): the same navigation, still spent.
+        Story{"RedirectOfTheReloadDoesNotRearm",
+              {Navigate{1}, Crash{0s, reload}, Navigate{2}, Navigate{2}, Navigate{2},
+               Crash{5s, give_up}}},
+        Story{
+            "GivenUpStaysGivenUpOnTheSamePage",
+            {Navigate{1}, Crash{0s, reload}, Navigate{2}, Crash{5s, give_up}, Crash{10s, give_up}}},
+        Story{"AnotherNavigationRearms",
+              {Navigate{1}, Crash{0s, reload}, Navigate{2}, Navigate{3}, Crash{5s, reload},
+               Navigate{4}, Crash{6s, give_up}}},
+        Story{"RetryAfterGivingUpRearms",
+              {Navigate{1}, Crash{0s, reload}, Navigate{2}, Crash{5s, give_up}, Navigate{3},
+               Crash{7s, reload}}},
+        Story{"ACrashAMinuteLaterReloadsAgain",
+              {Navigate{1}, Crash{0s, reload}, Navigate{2}, Crash{60s, reload}, Navigate{3},
+               Crash{61s, give_up}}},
+        Story{"JustUnderAMinuteGivesUp",
+              {Navigate{1}, Crash{0s, reload}, Navigate{2}, Crash{59s, give_up}}}),
+    [](const testing::TestParamInfo<Story>& info) { return info.param.name; });
+
+}  // namespace
