@@ -12,7 +12,8 @@
 //   frame_message INDEX SOURCE TEXT  a string posted by that frame
 //   frame_destroyed INDEX
 //   resource URI METHOD CONTEXT [HEADER: VALUE...]  a request the page makes
-//   download URI
+//   download URI                   a download that no navigation of the top document started
+//   navigation_download URI [REDIRECT...]  a navigation of the top document that is a download
 //   auth URI CHALLENGE             an HTTP basic authentication challenge
 //   permission URI KIND            a permission request (COREWEBVIEW2_PERMISSION_KIND)
 //   process_failed KIND            COREWEBVIEW2_PROCESS_FAILED_KIND
@@ -113,6 +114,8 @@ void run_command(const std::wstring& line) {
     }
     view->resource(f[1], f[2], static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(number(3)),
                    std::move(headers));
+  } else if (verb == L"navigation_download" && f.size() >= 2) {
+    view->navigation_download({f.begin() + 1, f.end()});
   } else if (verb == L"download" && f.size() == 2) {
     view->download(f[1]);
   } else if (verb == L"auth" && f.size() == 3) {

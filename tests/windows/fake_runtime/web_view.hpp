@@ -193,6 +193,10 @@ class WebView final : public WebViewDefaults {
   void resource(const std::wstring& uri, const std::wstring& method,
                 COREWEBVIEW2_WEB_RESOURCE_CONTEXT context, HeaderList headers);
   void download(const std::wstring& uri);
+  // A navigation of the top document (NavigationStarting for the address and each redirect,
+  // one navigation id) whose response is a file: DownloadStarting for the last address; the
+  // top document stays (Source unchanged), as the engine does for an attachment.
+  void navigation_download(const std::vector<std::wstring>& chain);
   void authentication(const std::wstring& uri, const std::wstring& challenge);
   void permission(const std::wstring& uri, COREWEBVIEW2_PERMISSION_KIND kind);
   void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);

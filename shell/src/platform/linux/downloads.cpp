@@ -137,9 +137,6 @@ bool accepted(WebKitDownload* download) {
   WebKitWebView* view = webkit_download_get_web_view(download);
   if (view == nullptr) return false;
   const std::string initiator = initiator_of(webkit_download_get_request(download));
-  g_message("download %s initiator %s top %s",
-            webkit_uri_request_get_uri(webkit_download_get_request(download)), initiator.c_str(),
-            committed_top_document(view).c_str());
   return core::may_start_download(
       view_classifies(view, initiator),
       core::position_by_origin(initiator, committed_top_document(view)));
