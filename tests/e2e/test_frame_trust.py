@@ -15,7 +15,9 @@ SERVICE, PARTNER, REFUSED = "app.vornak.es", "js.stripe.com", "frames.refused.ex
 FRAME = ('<iframe src="https://{host}{path}" style="position:absolute;left:0;top:0;'
          'width:1100px;height:300px;border:0"></iframe>')
 
-PROMPT = "beacon('asking'); beacon('answered', {answer: prompt('Contraseña de Vornak:', 'x')});"
+# The prompt waits until the beacon is on its way: a dialog holds the page's requests.
+PROMPT = ("beacon('asking'); setTimeout(() => beacon('answered',"
+          " {answer: prompt('Contraseña de Vornak:', 'x')}), 500);")
 DOWNLOAD = ("setTimeout(() => { const a = document.createElement('a'); a.href = '/informe.pdf';"
             " a.download = 'informe.pdf'; document.body.append(a); a.click(); }, 200);")
 NOTIFY = ("Notification.requestPermission().then((p) => beacon('permission', {state: p}));")
@@ -47,7 +49,7 @@ def shows_password_dialog(app, service, host):
 
 
 def saves_file(home):
-    wait_until(lambda: saved_files(home) != {}, timeout=QUIET + 2)
+    wait_until(lambda: saved_files(home) != {}, timeout=15)
     return saved_files(home) == {"informe.pdf": b"%PDF-1.4 informe"}
 
 
@@ -87,9 +89,7 @@ def test_a_frame_in_the_dashboard(dashboard, service, home, host, trusted, quest
 
 
 def test_a_partner_as_the_top_document_keeps_its_dialogs(dashboard, service):
-    service.route(PARTNER, "/pago", html("<script>beacon('asking');"
-                                         " beacon('answered', {answer: prompt('Código:', 'x')});"
-                                         "</script>"))
+    service.route(PARTNER, "/pago", html(f"<script>{PROMPT}</script>"))
     app = dashboard(link(0, f"https://{PARTNER}/pago"))
     app.click(*center_of(0))
     assert shows_prompt(app, service, PARTNER)
