@@ -51,7 +51,6 @@ constexpr const char* kRunnableTypes[] = {
     "application/x-rpm",
     "application/vnd.debian.binary-package",
     "application/x-object",
-    "application/octet-stream",
 };
 
 // Plain text, which GIO counts as possibly executable (a script is text), but whose default
@@ -68,7 +67,11 @@ bool may_open_with_default_application(const std::filesystem::path& path) {
   const char* type =
       info ? g_file_info_get_attribute_string(info.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE)
            : nullptr;
-  if (type == nullptr) return false;
+  // Unknown binary content: every type is a kind of it, so it is compared, not looked up.
+  if (type == nullptr || g_content_type_is_unknown(type) ||
+      g_content_type_equals(type, "application/octet-stream")) {
+    return false;
+  }
   for (const char* runnable : kRunnableTypes) {
     GCharPtr runnable_type(g_content_type_from_mime_type(runnable));
     if (g_content_type_is_a(type, runnable_type ? runnable_type.get() : runnable)) return false;
