@@ -23,8 +23,9 @@ shell::Result<void> create_main_window(shell::App& app) {
       .inner_size(1320.0, 860.0)
       .min_inner_size(1040.0, 680.0)
       .on_navigation(&guard_navigation)
-      // Credentials, script dialogs, downloads and permissions: for the service's own origins.
-      .trusted_origins(&is_allowed_navigation);
+      // Script dialogs, credentials, downloads, permissions: the service anywhere, a partner
+      // as the top document only.
+      .classify_origins(&classify_origin);
   auto window = std::move(builder).build();
   if (!window) return std::unexpected(window.error());
   // The shell owns the window from here on and finds it by its label.

@@ -1,6 +1,7 @@
 #include "navigation_policy.hpp"
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "shell/opener.hpp"
@@ -24,8 +25,10 @@ bool equals_lowered(std::string_view text, std::string_view entry) noexcept {
 
 }  // namespace
 
-bool is_allowed_host(std::string_view host) noexcept {
-  for (std::string_view entry : ALLOWED_HOSTS) {
+namespace {
+
+bool matches_any(std::string_view host, std::span<const std::string_view> entries) noexcept {
+  for (std::string_view entry : entries) {
     if (equals_lowered(host, entry)) return true;
     // Only a dot right before the entry makes a subdomain.
     if (host.size() > entry.size() && host[host.size() - entry.size() - 1] == '.' &&
@@ -34,6 +37,28 @@ bool is_allowed_host(std::string_view host) noexcept {
     }
   }
   return false;
+}
+
+}  // namespace
+
+bool is_allowed_host(std::string_view host) noexcept {
+  return matches_any(host, ALLOWED_HOSTS);
+}
+
+bool is_service_host(std::string_view host) noexcept {
+  return matches_any(host, SERVICE_HOSTS);
+}
+
+bool is_partner_host(std::string_view host) noexcept {
+  return matches_any(host, PARTNER_HOSTS);
+}
+
+shell::OriginTrust classify_origin(const url::Url& origin) noexcept {
+  if (origin.scheme() != "https") return shell::OriginTrust::untrusted;
+  const std::string_view host = origin.host().value_or("");
+  if (is_service_host(host)) return shell::OriginTrust::service;
+  if (is_partner_host(host)) return shell::OriginTrust::partner;
+  return shell::OriginTrust::untrusted;
 }
 
 namespace {

@@ -7,7 +7,7 @@ import urllib.parse
 
 import pytest
 
-from harness.server import center_of, link
+from harness.server import Response, center_of, link
 from test_hostile_frames import EVIL, FRAME_URL, QUIET, attachment, saved_files, wait_until
 
 NOTICE = "Descarga guardada: "
@@ -106,3 +106,34 @@ def test_a_refused_download_is_not_announced(dashboard, service, home, accessibl
     time.sleep(QUIET)
     assert notices(accessible_bus, app) == [NOTICE + "factura.pdf"]
     assert saved_files(home) == {"factura.pdf": PDF}
+
+
+# (name, type the server gives, content; whether the notice offers "Abrir")
+OPENED_OR_NOT = [
+    pytest.param("factura.pdf", "application/pdf", PDF, True, id="pdf"),
+    pytest.param("factura.desktop", "application/octet-stream",
+                 b"[Desktop Entry]\nType=Application\nName=Factura\nExec=sh -c true\n", False,
+                 id="desktop-launcher"),
+    pytest.param("factura.exe", "application/octet-stream", b"MZ\x90\x00" + b"\x00" * 60, False,
+                 id="windows-program"),
+    # A program named as a document: the type comes from the content too.
+    pytest.param("factura", "application/octet-stream",
+                 b"\x7fELF\x02\x01\x01" + b"\x00" * 57, False, id="program-without-extension"),
+]
+
+
+@pytest.mark.parametrize("name,content_type,content,offers_open", OPENED_OR_NOT)
+def test_open_is_offered_only_for_files_that_cannot_run(dashboard, service, home,
+                                                        accessible_bus, name, content_type,
+                                                        content, offers_open):
+    service.route("vornak.es", "/descarga", Response(200, content, {
+        "Content-Type": content_type,
+        "Content-Disposition": f'attachment; filename="{name}"'}))
+    app = dashboard(link(0, "https://vornak.es/descarga"), extra_env=accessible_bus.env())
+    app.click(*center_of(0))
+    app.point(*FAR_FROM_THE_NOTICE)
+    assert wait_until(lambda: notices(accessible_bus, app) == [NOTICE + name]), \
+        f"the window shows {accessible_bus.labels(app.pid)}"
+    buttons = [w["name"] for w in accessible_bus.widgets(app.pid) if w["role"] == "button"]
+    assert "Mostrar en la carpeta" in buttons
+    assert ("Abrir" in buttons) is offers_open

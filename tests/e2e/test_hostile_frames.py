@@ -138,16 +138,17 @@ def test_the_frame_gets_no_script_dialog(dashboard, service, home):
     assert_window_stayed(service, since)
 
 
-@pytest.mark.parametrize("where", ["dashboard", "allowed-frame"])
+# (A partner's frame gets no dialog: see test_frame_trust.py.)
+@pytest.mark.parametrize("where", ["dashboard", "service-frame"])
 def test_dialogs_of_the_service_keep_working(dashboard, service, home, where):
     asking = button(0, "beacon('asking'); beacon('answered', {answer: prompt('Nombre:', 'Ana')})")
     if where == "dashboard":
         app = dashboard(asking)
     else:
-        service.route("js.stripe.com", "/frame", html(asking))
-        app = dashboard('<iframe src="https://js.stripe.com/frame" style="position:absolute;'
+        service.route("app.vornak.es", "/frame", html(asking))
+        app = dashboard('<iframe src="https://app.vornak.es/frame" style="position:absolute;'
                         'left:0;top:0;width:1100px;height:300px;border:0"></iframe>')
-        service.wait_for_beacon(event="load", href="https://js.stripe.com/frame")
+        service.wait_for_beacon(event="load", href="https://app.vornak.es/frame")
         time.sleep(0.5)  # laid out and painted
     app.click(*center_of(0))
     service.wait_for_beacon(event="asking", timeout=20)

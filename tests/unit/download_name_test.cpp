@@ -35,13 +35,56 @@ constexpr auto windows = FileNameRules::windows;
 INSTANTIATE_TEST_SUITE_P(
     Linux, SafeNames,
     testing::Values(
-        NameCase{"factura.pdf", posix, "factura.pdf"}, NameCase{"../../.bashrc", posix, ".bashrc"},
+        NameCase{"factura.pdf", posix, "factura.pdf"}, NameCase{"../../.bashrc", posix, "bashrc"},
         NameCase{"C:\\Users\\x\\evil.exe", posix, "evil.exe"}, NameCase{"", posix, "download"},
         NameCase{"..", posix, "download"}, NameCase{".", posix, "download"},
         NameCase{"dir/", posix, "download"}, NameCase{std::string("a\0b.pdf", 7), posix, "ab.pdf"},
         // legal names on Linux stay as they are
         NameCase{"D:evil.exe", posix, "D:evil.exe"}, NameCase{"nul.pdf", posix, "nul.pdf"},
-        NameCase{"...", posix, "..."}, NameCase{"informe. ", posix, "informe. "}));
+        NameCase{"informe. ", posix, "informe. "},
+        // hidden names lose their leading dots; dots only are no name
+        NameCase{"...", posix, "download"}, NameCase{"..desktop", posix, "desktop"},
+        NameCase{".config.desktop", posix, "config.desktop"}));
+
+// Characters that no file manager shows, on both systems' rules: gone, not replaced.
+INSTANTIATE_TEST_SUITE_P(
+    Invisible, SafeNames,
+    testing::Values(
+        // U+202E RIGHT-TO-LEFT OVERRIDE: "factura\u202Efdp.exe" reads "factura exe.pdf"
+        NameCase{"factura\xE2\x80\xAE"
+                 "fdp.exe",
+                 posix, "facturafdp.exe"},
+        NameCase{"factura\xE2\x80\xAE"
+                 "fdp.exe",
+                 windows, "facturafdp.exe"},
+        NameCase{"a\xE2\x80\x8E"
+                 "b\xE2\x80\x8F"
+                 "c.pdf",
+                 posix, "abc.pdf"},
+        NameCase{"a\xE2\x80\xAA"
+                 "b\xE2\x80\xAD"
+                 "c.pdf",
+                 posix, "abc.pdf"},
+        NameCase{"a\xE2\x81\xA6"
+                 "b\xE2\x81\xA9"
+                 "c.pdf",
+                 posix, "abc.pdf"},
+        // controls: C0, DEL and C1 (U+0085 NEXT LINE)
+        NameCase{"line\nbreak\r\t.pdf", posix, "linebreak.pdf"},
+        NameCase{"a\x7F"
+                 "b\xC2\x85"
+                 "c.pdf",
+                 posix, "abc.pdf"},
+        NameCase{"\n.bashrc", posix, "bashrc"},
+        // neighbours of the removed characters stay
+        NameCase{"a\xE2\x80\x90"
+                 "b\xC2\xA0"
+                 "c.pdf",
+                 posix,
+                 "a\xE2\x80\x90"
+                 "b\xC2\xA0"
+                 "c.pdf"},
+        NameCase{"\xE2\x80\xAE", posix, "download"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, SafeNames,
@@ -64,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"...", windows, "download"}, NameCase{". .", windows, "download"},
         // other characters Windows refuses
         NameCase{"a<b>c\"d|e?f*g.pdf", windows, "a_b_c_d_e_f_g.pdf"},
-        NameCase{"line\nbreak\t.pdf", windows, "line_break_.pdf"}));
+        NameCase{"line\nbreak\t.pdf", windows, "linebreak.pdf"}));
 
 struct NumberedCase {
   std::string name;
@@ -92,19 +135,26 @@ const std::string kWide = [] {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NumberedNames,
-    testing::Values(NumberedCase{"factura.pdf", 0, 255, "factura.pdf"},
-                    NumberedCase{"factura.pdf", 1, 255, "factura (1).pdf"},
-                    NumberedCase{"factura.pdf", 12, 255, "factura (12).pdf"},
-                    NumberedCase{"informe", 1, 255, "informe (1)"},
-                    NumberedCase{".env", 1, 255, ".env (1)"},
-                    NumberedCase{"archivo.tar.gz", 2, 255, "archivo.tar (2).gz"},
-                    NumberedCase{kLong + ".pdf", 0, 255, std::string(251, 'x') + ".pdf"},
-                    NumberedCase{kLong + ".pdf", 3, 255, std::string(247, 'x') + " (3).pdf"},
-                    NumberedCase{kWide + ".pdf", 0, 25, std::string(kWide, 0, 20) + ".pdf"},
-                    NumberedCase{kWide + ".pdf", 0, 24, std::string(kWide, 0, 20) + ".pdf"},
-                    // an "extension" longer than half the room is part of the name
-                    NumberedCase{"a." + kLong, 0, 255, "a." + std::string(253, 'x')},
-                    // a cut that ends in dots or spaces drops them
-                    NumberedCase{"abc. . def.pdf", 0, 10, "abc.pdf"}));
+    testing::Values(
+        NumberedCase{"factura.pdf", 0, 255, "factura.pdf"},
+        NumberedCase{"factura.pdf", 1, 255, "factura (1).pdf"},
+        NumberedCase{"factura.pdf", 12, 255, "factura (12).pdf"},
+        NumberedCase{"informe", 1, 255, "informe (1)"}, NumberedCase{".env", 1, 255, ".env (1)"},
+        NumberedCase{"archivo.tar.gz", 2, 255, "archivo.tar (2).gz"},
+        NumberedCase{kLong + ".pdf", 0, 255, std::string(251, 'x') + ".pdf"},
+        NumberedCase{kLong + ".pdf", 3, 255, std::string(247, 'x') + " (3).pdf"},
+        NumberedCase{kWide + ".pdf", 0, 25, std::string(kWide, 0, 20) + ".pdf"},
+        NumberedCase{kWide + ".pdf", 0, 24, std::string(kWide, 0, 20) + ".pdf"},
+        // an "extension" longer than half the room, or than any real one, is part
+        // of the name, and a cut name gets no extension from its dots
+        NumberedCase{"a." + kLong, 0, 255, "a_" + std::string(253, 'x')},
+        NumberedCase{"informe.definitivo-revisado", 1, 255, "informe.definitivo-revisado (1)"},
+        NumberedCase{std::string(200, 'A') + ".desktop" + std::string(100, 'B'), 0, 255,
+                     std::string(200, 'A') + "_desktop" + std::string(47, 'B')},
+        NumberedCase{std::string(247, 'A') + ".desktop" + std::string(100, 'B'), 0, 255,
+                     std::string(247, 'A') + "_desktop"},
+        NumberedCase{"a.b." + kLong + ".sh", 0, 40, "a.b." + std::string(33, 'x') + ".sh"},
+        // a cut that ends in dots or spaces drops them
+        NumberedCase{"abc. . def.pdf", 0, 10, "abc.pdf"}));
 
 }  // namespace

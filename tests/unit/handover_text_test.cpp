@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/handover_text.hpp"
-#include "core/trusted_source.hpp"
 #include "url/url.hpp"
 
 namespace {
@@ -70,39 +69,5 @@ INSTANTIATE_TEST_SUITE_P(
                      "mailto:x@example.com?subject=A"},
         HandoverCase{"mailto:?to=x@example.com&body=a%20b",
                      "mailto:?to=x@example.com&body=a%20b"}));
-
-struct TrustCase {
-  std::string address;
-  bool trusted;
-  std::string seen;  // what the hook was called with; empty: no call
-};
-
-class TrustedSources : public testing::TestWithParam<TrustCase> {};
-
-TEST_P(TrustedSources, AreJudgedByTheirOrigin) {
-  const auto& c = GetParam();
-  std::string seen;
-  const shell::TrustHook hook = [&](const url::Url& origin) {
-    seen = origin.href();
-    return origin.scheme() == "https" && origin.host() == "vornak.es";
-  };
-  EXPECT_EQ(shell::core::is_trusted_source(hook, c.address), c.trusted);
-  EXPECT_EQ(seen, c.seen);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TrustedSources,
-    testing::Values(TrustCase{"https://vornak.es/facturas/1?x#y", true, "https://vornak.es/"},
-                    TrustCase{"https://vornak.es:8443", true, "https://vornak.es:8443/"},
-                    TrustCase{"blob:https://vornak.es/0b1c", true, "https://vornak.es/"},
-                    TrustCase{"blob:https://evil.example/0b1c", false, "https://evil.example/"},
-                    TrustCase{"https://evil.example/", false, "https://evil.example/"},
-                    TrustCase{"data:application/pdf;base64,JVBERi0=", false, ""},
-                    TrustCase{"blob:null/0b1c", false, ""}, TrustCase{"about:blank", false, ""},
-                    TrustCase{"null", false, ""}, TrustCase{"", false, ""}));
-
-TEST(TrustedSources, WithoutAHookEverySourceIsTrusted) {
-  EXPECT_TRUE(shell::core::is_trusted_source({}, "data:,x"));
-}
 
 }  // namespace

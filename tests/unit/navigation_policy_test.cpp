@@ -126,6 +126,30 @@ TEST(Policy, HostsInAnyCase) {
   }
 }
 
+// The service's hosts and its partners', over https only.
+TEST(Policy, OriginsAreTheServiceAPartnerOrUntrusted) {
+  const std::pair<const char*, shell::OriginTrust> cases[] = {
+      {"https://vornak.es/", shell::OriginTrust::service},
+      {"https://app.vornak.app:8443/", shell::OriginTrust::service},
+      {"https://js.stripe.com/", shell::OriginTrust::partner},
+      {"https://m.stripe.network/", shell::OriginTrust::partner},
+      {"https://accounts.google.com/", shell::OriginTrust::partner},
+      {"https://sis-t.redsys.es:25443/", shell::OriginTrust::partner},
+      {"http://vornak.es/", shell::OriginTrust::untrusted},
+      {"http://js.stripe.com/", shell::OriginTrust::untrusted},
+      {"https://evilvornak.es/", shell::OriginTrust::untrusted},
+      {"https://www.google.com/", shell::OriginTrust::untrusted},
+      {"wss://vornak.es/", shell::OriginTrust::untrusted},
+  };
+  for (const auto& [address, trust] : cases) {
+    auto parsed = url::parse(address);
+    ASSERT_TRUE(parsed.has_value()) << address;
+    EXPECT_EQ(vornak::classify_origin(*parsed), trust) << address;
+  }
+  EXPECT_EQ(vornak::SERVICE_HOSTS.size() + vornak::PARTNER_HOSTS.size(),
+            vornak::ALLOWED_HOSTS.size());
+}
+
 // What the build refuses as an entry of ALLOWED_HOSTS.
 TEST(Policy, MalformedHostEntries) {
   const std::pair<std::string_view, bool> cases[] = {

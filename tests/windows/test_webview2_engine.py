@@ -405,22 +405,60 @@ def test_app_protocols_of_untrusted_documents_are_cancelled(wine, running, uri, 
     assert opened(wine, handed_over) == handed_over
 
 
+# --- Trust: the service anywhere, a partner as the top document only, no one else -----------
+# The engine names the asking origin but not its frame: an origin other than the top
+# document's (the dashboard, START_URL) asks from a frame.
+
+SERVICE_FRAME, PARTNER, REFUSED = ("https://app.vornak.es/", "https://js.stripe.com/",
+                                   "https://frames.refused.example/")
+
+
 @pytest.mark.parametrize("uri, cancelled", [
     ("https://vornak.es/exports/orders.csv", False),
+    ("https://app.vornak.es/exports/orders.csv", False),
+    ("https://js.stripe.com/receipt.pdf", True),  # a partner, not the top document
     ("https://files.evil.example/setup.exe", True),
+    ("data:application/octet-stream;base64,TVo=", True),
 ])
-def test_downloads_from_hosts_off_the_list_are_cancelled(running, uri, cancelled):
+def test_a_download_no_top_level_navigation_started_is_judged_as_a_frames(running, uri,
+                                                                          cancelled):
     records = running.send("download", uri)
     (event,) = [r for r in records if r["name"] == "ICoreWebView2_4.DownloadStarting"]
     assert event["heard"] and event["cancel"] is cancelled
     assert not event["handled"]  # the engine's own download UI and folder
 
 
+@pytest.mark.parametrize("top, chain, cancelled", [
+    # a dashboard link whose response is a file: judged as the dashboard
+    (None, ["https://vornak.es/factura/123"], False),
+    (None, ["https://vornak.es/factura/123", "https://vornak.app/f/123?sig=1"], False),
+    # a partner as the top document may download what its own navigation gets
+    ("https://js.stripe.com/pay", ["https://js.stripe.com/receipt.pdf"], False),
+], ids=["dashboard-link", "dashboard-link-redirected", "partner-top-document"])
+def test_a_download_the_top_documents_navigation_started_is_judged_as_the_top(
+        running, top, chain, cancelled):
+    if top is not None:
+        running.send("navigate", top)
+    try:
+        records = running.send("navigation_download", *chain)
+    finally:
+        running.send("navigate", START_URL)  # the next test's top document
+    (event,) = [r for r in records if r["name"] == "ICoreWebView2_4.DownloadStarting"]
+    assert event["uri"] == chain[-1]
+    assert event["heard"] and event["cancel"] is cancelled
+
+
 @pytest.mark.parametrize("uri, cancelled", [
     ("https://vornak.es/api/", False),
+    (SERVICE_FRAME + "api/", False),
+    (PARTNER + "v3/", True),  # a partner's frame inside the dashboard
     ("https://evil.example/login", True),
+    # A plain http: address can only be a proxy's (https pages cannot load http): the engine's
+    # own prompt, as for any proxy.
+    ("http://proxy.corp.example:3128/", False),
+    ("http://10.0.0.1:8080/", False),
 ])
-def test_authentication_challenges_from_hosts_off_the_list_are_cancelled(running, uri, cancelled):
+def test_authentication_challenges_follow_the_trust_rules(running, uri, cancelled):
     records = running.send("auth", uri, 'Basic realm="x"')
     (event,) = [r for r in records
                 if r["name"] == "ICoreWebView2_10.BasicAuthenticationRequested"]
@@ -430,14 +468,33 @@ def test_authentication_challenges_from_hosts_off_the_list_are_cancelled(running
 
 @pytest.mark.parametrize("uri, kind, state", [
     ("https://vornak.es/dashboard/", PERMISSION_NOTIFICATIONS, STATE_DEFAULT),
+    (SERVICE_FRAME, PERMISSION_NOTIFICATIONS, STATE_DEFAULT),
+    (PARTNER, PERMISSION_NOTIFICATIONS, STATE_DENY),
+    (REFUSED, PERMISSION_NOTIFICATIONS, STATE_DENY),
+    # notifications are the only permission a page can get, the service's included
+    ("https://vornak.es/dashboard/", PERMISSION_CAMERA, STATE_DENY),
+    ("https://vornak.es/dashboard/", PERMISSION_GEOLOCATION, STATE_DENY),
     ("https://evil.example/", PERMISSION_CAMERA, STATE_DENY),
-    ("https://evil.example/", PERMISSION_GEOLOCATION, STATE_DENY),
     ("http://vornak.es/", PERMISSION_NOTIFICATIONS, STATE_DENY),
 ])
-def test_permission_requests_from_hosts_off_the_list_are_denied(running, uri, kind, state):
+def test_permission_requests_follow_the_trust_rules(running, uri, kind, state):
     records = running.send("permission", uri, kind)
     (event,) = [r for r in records if r["name"] == "ICoreWebView2.PermissionRequested"]
     assert event["state"] == state
+
+
+def test_a_partner_as_the_top_document_may_ask(running):
+    running.send("navigate", "https://js.stripe.com/pay")
+    try:
+        permission = running.send("permission", PARTNER, PERMISSION_NOTIFICATIONS)
+        records = running.send("auth", PARTNER + "pay", 'Basic realm="x"')
+    finally:
+        running.send("navigate", START_URL)  # the next test's top document
+    (event,) = [r for r in permission if r["name"] == "ICoreWebView2.PermissionRequested"]
+    assert event["state"] == STATE_DEFAULT
+    (event,) = [r for r in records
+                if r["name"] == "ICoreWebView2_10.BasicAuthenticationRequested"]
+    assert event["cancel"] is False
 
 
 # --- Process failures -------------------------------------------------------------------

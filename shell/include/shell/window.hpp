@@ -28,13 +28,20 @@ using WindowContent = std::variant<ExternalUrl, LocalPath>;
 // not parse is cancelled without a call (and handed to no one).
 using NavigationHook = std::function<bool(const url::Url&)>;
 
-// Called on the main thread with an origin (scheme, host and port, as a URL) that asks for
-// more than showing a page: a frame asking for HTTP credentials or showing a script dialog,
-// the source of a download (a blob:'s own origin), a page asking for a permission. It must only
-// answer: unlike the navigation hook, it is asked about addresses the user never chose. false
-// refuses the request. Opaque origins
-// (data:, sandboxed frames) are refused without a call; a window without a hook trusts all.
-using TrustHook = std::function<bool(const url::Url&)>;
+// How far a window trusts an origin that asks for more than showing a page: a frame or page
+// showing a script dialog, asking for HTTP credentials or for a permission, starting a
+// download or launching another application.
+enum class OriginTrust {
+  service,    // trusted wherever it appears: the top document or any frame
+  partner,    // trusted only as the window's top document
+  untrusted,  // trusted nowhere
+};
+
+// Called on the main thread with an origin (scheme, host and port, as a URL). It must only
+// answer: unlike the navigation hook, it is asked about addresses the user never chose. Opaque
+// origins (data:, about:, sandboxed frames) are untrusted without a call; a window without a
+// classifier treats every origin as the service.
+using OriginClassifier = std::function<OriginTrust(const url::Url&)>;
 
 // A handle to a built window. Dropping it releases the handle; the shell keeps the window.
 class Window {
@@ -55,8 +62,8 @@ class WindowBuilder {
   WindowBuilder& min_inner_size(double width, double height);
   // Replaces any hook set before.
   WindowBuilder& on_navigation(NavigationHook hook);
-  // Replaces any hook set before.
-  WindowBuilder& trusted_origins(TrustHook hook);
+  // Replaces any classifier set before.
+  WindowBuilder& classify_origins(OriginClassifier classifier);
   [[nodiscard]] Result<Window> build() &&;
 
  private:
@@ -67,7 +74,7 @@ class WindowBuilder {
   double width_ = 800.0, height_ = 600.0;
   std::optional<std::pair<double, double>> min_size_;
   NavigationHook hook_;
-  TrustHook trust_;
+  OriginClassifier classify_;
 };
 
 }  // namespace shell

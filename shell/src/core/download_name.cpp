@@ -56,6 +56,35 @@ void trim_trailing_dots_and_spaces(std::string& text) {
   while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
 }
 
+// Whether `text` starts with a character no file name shows: a C0 or C1 control, DEL, or a
+// bidirectional control (U+200E/F, U+202A-E, U+2066-9), which can make "fdp.exe" read as
+// "exe.pdf". Its length in bytes, or 0.
+std::size_t invisible_control_at(std::string_view text) noexcept {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  if (byte(0) < 0x20 || byte(0) == 0x7F) return 1;
+  if (text.size() >= 2 && byte(0) == 0xC2 && byte(1) >= 0x80 && byte(1) <= 0x9F) return 2;
+  if (text.size() >= 3 && byte(0) == 0xE2) {
+    if (byte(1) == 0x80 && (byte(2) == 0x8E || byte(2) == 0x8F)) return 3;
+    if (byte(1) == 0x80 && byte(2) >= 0xAA && byte(2) <= 0xAE) return 3;
+    if (byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9) return 3;
+  }
+  return 0;
+}
+
+std::string without_invisible_controls(std::string_view text) {
+  std::string kept;
+  kept.reserve(text.size());
+  while (!text.empty()) {
+    if (const std::size_t length = invisible_control_at(text); length != 0) {
+      text.remove_prefix(length);
+    } else {
+      kept += text.front();
+      text.remove_prefix(1);
+    }
+  }
+  return kept;
+}
+
 // "factura.pdf" -> {"factura", ".pdf"}; a leading dot does not start an extension.
 std::pair<std::string, std::string> split_extension(std::string_view name) {
   if (auto dot = name.rfind('.'); dot != std::string_view::npos && dot != 0) {
@@ -69,8 +98,9 @@ std::pair<std::string, std::string> split_extension(std::string_view name) {
 std::string numbered_download_name(std::string_view name, unsigned n, std::size_t max_bytes) {
   auto [stem, extension] = split_extension(name);
   const std::string suffix = n == 0 ? std::string() : " (" + std::to_string(n) + ")";
-  // An extension too long to leave room for a readable stem is no extension to keep.
-  if (extension.size() + suffix.size() > max_bytes / 2) {
+  // An "extension" longer than any real one, or too long to leave room for a readable stem,
+  // is no extension to keep.
+  if (extension.size() > kMaxExtensionBytes || extension.size() + suffix.size() > max_bytes / 2) {
     stem += extension;
     extension.clear();
   }
@@ -78,6 +108,10 @@ std::string numbered_download_name(std::string_view name, unsigned n, std::size_
   if (stem.size() > room) {
     truncate_utf8(stem, room);
     trim_trailing_dots_and_spaces(stem);
+    // The cut must not make a new extension of what was inside the name
+    // ("A.desktopB...B" cut after ".desktop").
+    if (extension.empty() && stem.size() > 1)
+      std::ranges::replace(stem.begin() + 1, stem.end(), '.', '_');
     if (stem.empty()) stem = kFallbackName.substr(0, room);
   }
   return stem + suffix + extension;
@@ -90,8 +124,9 @@ std::string safe_download_name(std::string_view suggested, FileNameRules rules,
   if (auto slash = suggested.find_last_of("/\\"); slash != std::string_view::npos) {
     suggested.remove_prefix(slash + 1);
   }
-  std::string name(suggested);
-  std::erase(name, '\0');
+  std::string name = without_invisible_controls(suggested);
+  // A leading dot hides the file (and names a shell's or a program's start-up file).
+  name.erase(0, name.find_first_not_of('.'));
   if (rules == FileNameRules::windows) {
     // Drive ("D:evil.exe") and stream ("factura.pdf:hidden.exe") colons among the rest.
     std::ranges::replace_if(name, forbidden_on_windows, '_');
@@ -99,12 +134,7 @@ std::string safe_download_name(std::string_view suggested, FileNameRules rules,
     trim_trailing_dots_and_spaces(name);
     if (is_windows_device_name(name)) name = "_" + name;
   }
-  if (name.empty() || std::ranges::all_of(name, [](char c) { return c == '.'; })) {
-    // "." and ".." name folders; a name of dots only is none on Windows either.
-    if (rules == FileNameRules::windows || name.empty() || name == "." || name == "..") {
-      name = kFallbackName;
-    }
-  }
+  if (name.empty()) name = kFallbackName;
   return numbered_download_name(name, 0, max_bytes);
 }
 

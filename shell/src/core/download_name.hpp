@@ -24,15 +24,21 @@ enum class FileNameRules {
 // a UTF-8 byte count is never smaller).
 inline constexpr std::size_t kMaxFileNameBytes = 255;
 
+// The longest extension kept as one, its dot included (".webmanifest" is 12); the text after
+// the last dot of a longer one is part of the name.
+inline constexpr std::size_t kMaxExtensionBytes = 16;
+
 // The suggested name made into one file name that is safe under `rules`: its last path
-// component only, characters the rules forbid replaced by '_', a device name prefixed with
-// '_', "download" when nothing usable is left; at most `max_bytes` long, shortened keeping
-// its extension and whole UTF-8 characters.
+// component only, without control characters (bidirectional ones included) or leading dots,
+// characters the rules forbid replaced by '_', a device name prefixed with '_', "download"
+// when nothing usable is left; at most `max_bytes` long, shortened keeping its extension and
+// whole UTF-8 characters.
 [[nodiscard]] std::string safe_download_name(std::string_view suggested, FileNameRules rules,
                                              std::size_t max_bytes = kMaxFileNameBytes);
 
 // The n-th name to try for a safe name: the name itself for 0, then "factura (1).pdf",
-// "factura (2).pdf", ...; never longer than `max_bytes`, shortened keeping the extension.
+// "factura (2).pdf", ...; never longer than `max_bytes`, shortened before the extension. A
+// shortened name without an extension gets none: dots left in it become '_'.
 [[nodiscard]] std::string numbered_download_name(std::string_view name, unsigned n,
                                                  std::size_t max_bytes = kMaxFileNameBytes);
 

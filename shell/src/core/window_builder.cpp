@@ -30,8 +30,8 @@ WindowBuilder& WindowBuilder::on_navigation(NavigationHook hook) {
   return *this;
 }
 
-WindowBuilder& WindowBuilder::trusted_origins(TrustHook hook) {
-  trust_ = std::move(hook);
+WindowBuilder& WindowBuilder::classify_origins(OriginClassifier classifier) {
+  classify_ = std::move(classifier);
   return *this;
 }
 
@@ -49,7 +49,7 @@ Result<Window> WindowBuilder::build() && {
       .height = height_,
       .min_size = min_size_,
       .navigation_hook = std::move(hook_),
-      .trust_hook = std::move(trust_),
+      .classify_origin = std::move(classify_),
       .page_scripts = app_.page_scripts(),
       .icon = &app_.context().default_window_icon,
   };

@@ -49,7 +49,7 @@ struct WindowSpec {
   double width = 800.0, height = 600.0;  // client area, logical pixels
   std::optional<std::pair<double, double>> min_size;
   NavigationHook navigation_hook;              // may be empty
-  TrustHook trust_hook;                        // may be empty: every origin is trusted
+  OriginClassifier classify_origin;            // may be empty: every origin is the service
   std::vector<std::string> page_scripts;       // injected at document start, top frame
   const std::optional<Image>* icon = nullptr;  // default window icon, may be null
 };

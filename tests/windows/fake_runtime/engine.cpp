@@ -12,10 +12,12 @@
 //   frame_message INDEX SOURCE TEXT  a string posted by that frame
 //   frame_destroyed INDEX
 //   resource URI METHOD CONTEXT [HEADER: VALUE...]  a request the page makes
-//   download URI [running]        a download that completes at once, or stays in progress
+//   download URI [running]        a download that no navigation of the top document started;
+//                                  completes at once, or stays in progress
 //   downloads_finish               the downloads still in progress complete
 //   unsaved 1|0                    the page's beforeunload handler asks before it goes, or not
 //   leave_page | stay_on_page      the user's answer to the engine's "leave this page?" dialog
+//   navigation_download URI [REDIRECT...]  a navigation of the top document that is a download
 //   auth URI CHALLENGE             an HTTP basic authentication challenge
 //   permission URI KIND            a permission request (COREWEBVIEW2_PERMISSION_KIND)
 //   process_failed KIND            COREWEBVIEW2_PROCESS_FAILED_KIND
@@ -129,6 +131,8 @@ void run_command(const std::wstring& line) {
     known = view->answer_leave_dialog(true);
   } else if (verb == L"stay_on_page" && f.size() == 1) {
     known = view->answer_leave_dialog(false);
+  } else if (verb == L"navigation_download" && f.size() >= 2) {
+    view->navigation_download({f.begin() + 1, f.end()});
   } else if (verb == L"auth" && f.size() == 3) {
     view->authentication(f[1], f[2]);
   } else if (verb == L"permission" && f.size() == 3) {

@@ -537,6 +537,26 @@ void WebView::resource(const std::wstring& uri, const std::wstring& method,
   outcome->handlers_returned();
 }
 
+void WebView::navigation_download(const std::vector<std::wstring>& chain) {
+  if (closed_) return;
+  const UINT64 id = next_navigation_++;
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    auto args = make<NavigationStartingArgs>(chain[i], true, i > 0, id);
+    navigation_starting_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); });
+    Record("event", "ICoreWebView2.NavigationStarting")
+        .number("id", static_cast<long long>(id))
+        .text("uri", chain[i])
+        .flag("redirect", i > 0)
+        .flag("cancel", args->cancelled());
+    if (args->cancelled()) {
+      complete_navigation(false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED, id);
+      return;
+    }
+  }
+  download(chain.back(), false);
+  complete_navigation(false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED, id);
+}
+
 void WebView::download(const std::wstring& uri, bool keep_running) {
   const bool heard = !download_starting_.empty();
   auto outcome = std::make_shared<Outcome>();

@@ -202,6 +202,10 @@ class WebView final : public WebViewDefaults {
   void set_unsaved(bool unsaved) { unsaved_ = unsaved; }
   // The user's answer to the engine's "leave this page?" dialog; false when none is open.
   bool answer_leave_dialog(bool leave);
+  // A navigation of the top document (NavigationStarting for the address and each redirect,
+  // one navigation id) whose response is a file: DownloadStarting for the last address; the
+  // top document stays (Source unchanged), as the engine does for an attachment.
+  void navigation_download(const std::vector<std::wstring>& chain);
   void authentication(const std::wstring& uri, const std::wstring& challenge);
   void permission(const std::wstring& uri, COREWEBVIEW2_PERMISSION_KIND kind);
   void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);

@@ -1,6 +1,11 @@
-// HTTP authentication: the engine's credential dialog only for trusted origins. A refused
-// frame (or a refused top-level host, whose challenge comes before the navigation policy sees
-// its response) gets its 401 instead of a dialog over the service's window.
+// HTTP authentication: the engine's credential dialog only where core::answer_challenge says
+// so. A refused frame (or a refused top-level host, whose challenge comes before the
+// navigation policy sees its response) gets its 401 instead of a dialog over the service's
+// window.
+//
+// The engine says whether a challenge is the proxy's, but not which frame's request met it.
+// The asker counts as the top document when its origin is the origin of the address the view
+// is at (during a load, the address being loaded), as a frame otherwise.
 #include "platform/linux/gobject_ptr.hpp"
 #include "platform/linux/origin_guards.hpp"
 
@@ -10,12 +15,16 @@ namespace {
 
 gboolean on_authenticate(WebKitWebView* view, WebKitAuthenticationRequest* request,
                          gpointer /*unused*/) noexcept {
-  // A proxy's challenge concerns the user's own network, not a page.
-  if (webkit_authentication_request_is_for_proxy(request)) return FALSE;
+  const bool for_proxy = webkit_authentication_request_is_for_proxy(request) != FALSE;
   WebKitSecurityOrigin* origin = webkit_authentication_request_get_security_origin(request);
   GCharPtr text(origin != nullptr ? webkit_security_origin_to_string(origin) : nullptr);
   if (origin != nullptr) webkit_security_origin_unref(origin);
-  if (text && view_trusts(view, text.get())) return FALSE;  // the engine's dialog
+  const char* page = webkit_web_view_get_uri(view);
+  const std::string_view asker = text ? text.get() : "";
+  const auto answer = core::answer_challenge(
+      view_classifies(view, asker), core::position_by_origin(asker, page != nullptr ? page : ""),
+      for_proxy);
+  if (answer == core::ChallengeAnswer::prompt) return FALSE;  // the engine's dialog
   // Going on without credentials gives the page the server's 401 response; cancelling would
   // abort the load, and a refused top-level address would never reach the navigation policy.
   webkit_authentication_request_authenticate(request, nullptr);

@@ -23,6 +23,66 @@ std::string file_uri(const std::filesystem::path& path) {
   return uri ? uri.get() : std::string();
 }
 
+// Types whose default application may run the file: launchers, programs, installers, archives
+// of programs and scripts of every language GIO knows as one (each a parent of its kin).
+constexpr const char* kRunnableTypes[] = {
+    "application/x-desktop",
+    "application/x-executable",
+    "application/x-sharedlib",
+    "application/x-ms-dos-executable",
+    "application/x-msdownload",
+    "application/vnd.microsoft.portable-executable",
+    "application/x-msi",
+    "application/x-ms-shortcut",
+    "application/java-archive",
+    "application/x-java-jnlp-file",
+    "application/x-shellscript",
+    "application/x-perl",
+    "application/x-python",
+    "text/x-python",
+    "text/x-python3",
+    "application/x-ruby",
+    "application/javascript",
+    "application/x-php",
+    "application/x-appimage",
+    "application/vnd.flatpak.ref",
+    "application/vnd.appimage",
+    "application/x-deb",
+    "application/x-rpm",
+    "application/vnd.debian.binary-package",
+    "application/x-object",
+};
+
+// Plain text, which GIO counts as possibly executable (a script is text), but whose default
+// application is an editor or a viewer.
+constexpr const char* kTextTypes[] = {"text/plain", "text/csv", "text/tab-separated-values"};
+
+// Whether "Abrir" may hand `path` to its default application: only for a content type (by
+// name and content) that cannot run. A file whose type cannot be told is not opened.
+bool may_open_with_default_application(const std::filesystem::path& path) {
+  GObjectPtr<GFile> file = adopt(g_file_new_for_path(path.c_str()));
+  GObjectPtr<GFileInfo> info =
+      adopt(g_file_query_info(file.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
+                              G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
+  const char* type =
+      info ? g_file_info_get_attribute_string(info.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE)
+           : nullptr;
+  // Unknown binary content: every type is a kind of it, so it is compared, not looked up.
+  if (type == nullptr || g_content_type_is_unknown(type) ||
+      g_content_type_equals(type, "application/octet-stream")) {
+    return false;
+  }
+  for (const char* runnable : kRunnableTypes) {
+    GCharPtr runnable_type(g_content_type_from_mime_type(runnable));
+    if (g_content_type_is_a(type, runnable_type ? runnable_type.get() : runnable)) return false;
+  }
+  if (!g_content_type_can_be_executable(type)) return true;
+  for (const char* text : kTextTypes) {
+    if (g_content_type_equals(type, text)) return true;
+  }
+  return false;
+}
+
 void remove_notice(GtkWidget* notice) {
   if (GtkWidget* column = gtk_widget_get_parent(notice)) gtk_box_remove(GTK_BOX(column), notice);
 }
@@ -95,7 +155,9 @@ void announce_download(WebKitWebView* view, const std::filesystem::path& saved) 
   gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_MIDDLE);
   gtk_label_set_max_width_chars(GTK_LABEL(label), 48);
   gtk_box_append(GTK_BOX(notice), label);
-  gtk_box_append(GTK_BOX(notice), uri_button("Abrir", file_uri(saved), notice));
+  if (may_open_with_default_application(saved)) {
+    gtk_box_append(GTK_BOX(notice), uri_button("Abrir", file_uri(saved), notice));
+  }
   gtk_box_append(GTK_BOX(notice),
                  uri_button("Mostrar en la carpeta", file_uri(saved.parent_path()), notice));
   GtkWidget* close = gtk_button_new_from_icon_name("window-close-symbolic");

@@ -2,15 +2,19 @@
 
 #include <glib.h>
 #include <glib/gstdio.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "core/download_name.hpp"
+#include "core/trust.hpp"
 #include "platform/linux/download_notice.hpp"
 #include "platform/linux/gobject_ptr.hpp"
 #include "platform/linux/no_replace_move.hpp"
@@ -24,9 +28,24 @@ namespace {
 // room for the engine's own suffixes.
 constexpr const char* kStagedName = "download";
 
+// The user's Downloads folder; "~/Downloads" when none is set or it is the home folder itself
+// (what a desktop writes when the user switches Downloads off), made private if missing.
 std::filesystem::path downloads_folder() {
-  if (const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) return folder;
-  return std::filesystem::path(g_get_home_dir()) / "Downloads";
+  const std::filesystem::path home = g_get_home_dir();
+  std::filesystem::path folder;
+  if (const char* set = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) folder = set;
+  std::error_code ignored;
+  if (folder.empty() || std::filesystem::equivalent(folder, home, ignored) ||
+      (folder.lexically_normal() / "").compare(home.lexically_normal() / "") == 0) {
+    folder = home / "Downloads";
+  }
+  if (!std::filesystem::exists(folder)) {
+    std::filesystem::create_directories(folder.parent_path());
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+      throw std::system_error(errno, std::generic_category(), "Downloads folder");
+    }
+  }
+  return folder;
 }
 
 // Where the session's downloads are known while they run.
@@ -122,7 +141,6 @@ void on_finished(WebKitDownload* download, gpointer data) noexcept {
   }
   try {
     const auto folder = downloads_folder();
-    std::filesystem::create_directories(folder);
     const auto saved = move_without_replacing(job.folder / kStagedName, folder, job.name);
     job.discard();
     if (saved) announce_download(webkit_download_get_web_view(download), *saved);
@@ -131,13 +149,38 @@ void on_finished(WebKitDownload* download, gpointer data) noexcept {
   }
 }
 
+// The address of the document that started the download: the request's Referer (the engine
+// sets it from the document that asked for the request, and keeps it over redirects; a page
+// can drop it but not forge another origin's), else a blob:'s own address (only its origin's
+// documents can make one), else none.
+std::string initiator_of(WebKitURIRequest* request) {
+  if (request == nullptr) return {};
+  if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request)) {
+    if (const char* referer = soup_message_headers_get_one(headers, "Referer")) return referer;
+  }
+  const char* address = webkit_uri_request_get_uri(request);
+  if (address != nullptr && std::string_view(address).starts_with("blob:")) return address;
+  return {};
+}
+
+bool accepted(WebKitDownload* download) {
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  if (view == nullptr) return false;
+  const std::string initiator = initiator_of(webkit_download_get_request(download));
+  return core::may_start_download(
+      view_classifies(view, initiator),
+      core::position_by_origin(initiator, committed_top_document(view)));
+}
+
 void on_download_started(WebKitNetworkSession* /*session*/, WebKitDownload* download,
                          gpointer staging) noexcept {
-  WebKitWebView* view = webkit_download_get_web_view(download);
-  WebKitURIRequest* request = webkit_download_get_request(download);
-  const char* source = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
-  // The request's address, or a blob:'s origin, must be one the view trusts; data: never is.
-  if (view == nullptr || source == nullptr || !view_trusts(view, source)) {
+  bool accept = false;
+  try {
+    accept = accepted(download);
+  } catch (...) {
+    accept = false;
+  }
+  if (!accept) {
     webkit_download_cancel(download);
     return;
   }

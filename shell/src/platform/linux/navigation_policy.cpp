@@ -17,6 +17,19 @@ bool ask_hook(const TopLevelWindow& window, const char* target) noexcept {
   }
 }
 
+// What the engine would save rather than show: an attachment, or a type it cannot show.
+bool is_download(WebKitResponsePolicyDecision* decision) noexcept {
+  if (!webkit_response_policy_decision_is_mime_type_supported(decision)) return true;
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  if (headers == nullptr) return false;
+  char* disposition = nullptr;
+  if (!soup_message_headers_get_content_disposition(headers, &disposition, nullptr)) return false;
+  const bool attachment = g_ascii_strcasecmp(disposition, "attachment") == 0;
+  g_free(disposition);
+  return attachment;
+}
+
 gboolean on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer self) noexcept {
   const auto& window = *static_cast<const TopLevelWindow*>(self);
@@ -34,6 +47,12 @@ gboolean on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decisio
         return FALSE;
       }
       WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
+      if (is_download(response_decision)) {
+        // Not a page to show but a file, wherever it was redirected to (signed links to a
+        // storage host): judged as a download, by the document that started it.
+        webkit_policy_decision_download(decision);
+        return TRUE;
+      }
       if (ask_hook(window, webkit_uri_response_get_uri(response))) return FALSE;
       webkit_policy_decision_ignore(decision);
       return TRUE;

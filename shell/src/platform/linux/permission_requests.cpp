@@ -1,6 +1,6 @@
 #include "platform/linux/permission_requests.hpp"
 
-#include "core/trusted_source.hpp"
+#include "core/trust.hpp"
 #include "platform/linux/notification_store.hpp"
 #include "platform/linux/window.hpp"
 #include "url/url.hpp"
@@ -51,12 +51,14 @@ void PermissionRequests::on_load_changed(WebKitWebView* view, WebKitLoadEvent ev
 }
 
 void PermissionRequests::decide_notifications(WebKitPermissionRequest* request) {
-  // The top page's origin, when the window trusts it. Pages without a host (about:, data:,
-  // blob:) get nothing.
+  // The engine does not say which frame asks; the request is judged as the top document's,
+  // which is whom the dialog names. Pages without a host (about:, data:, blob:) get nothing.
   auto page = url::parse(page_address_);
   const bool web =
       page && (page->scheme() == "https" || page->scheme() == "http") && !page->hostname().empty();
-  if (!web || !core::is_trusted_source(window_.trust_hook(), page->href())) {
+  if (!web ||
+      !core::may_ask_permission(core::classify_source(window_.classify_origin(), page->href()),
+                                core::Position::top, core::PermissionKind::notifications)) {
     webkit_permission_request_deny(request);
     return;
   }

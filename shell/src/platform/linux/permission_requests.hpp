@@ -1,6 +1,7 @@
-// A page's permission requests. Notifications are the only permission a page can get, and only
-// the top page, on an address the window's navigation hook accepts: the user is asked once per
-// site, in a dialog naming the host, and the answer is remembered. Every other request (camera,
+// A page's permission requests, decided by core::may_ask_permission. Notifications are the only
+// permission a page can get, and only for a top page the window trusts there (the engine never
+// asks on behalf of a frame of another origin): the user is asked once per site, in a dialog
+// naming the host, and the answer is remembered. Every other request (camera,
 // microphone, location, pointer lock, clipboard, storage access, ...) is denied without asking.
 #pragma once
 

@@ -1,9 +1,11 @@
-// Script dialogs (alert, confirm, prompt) only from frames on trusted origins.
+// Script dialogs (alert, confirm, prompt) only where core::may_show_script_dialog allows them:
+// the service anywhere, a partner as the top document.
 //
 // The engine does not say which frame a dialog comes from, and its dialog is titled with the
 // main page's address, so a refused frame's prompt would look like the service's. So every
 // frame's alert, confirm and prompt are replaced, before any page script runs, by versions
-// that note their frame's origin just before the engine's own function runs, and end the note
+// that note their frame's origin and whether it is the top document just before the engine's
+// own function runs, and end the note
 // right after it returns. Notes carry a secret made for each view, which page scripts never
 // see, so a page cannot note someone else's origin. Messages from one page process reach us in
 // the order they are sent, so the note in force when a dialog arrives is its frame's; a dialog
@@ -23,9 +25,14 @@ namespace {
 
 constexpr const char* kHandler = "shellDialogNote";
 
+struct Note {
+  core::Position position;
+  std::string origin;
+};
+
 struct DialogNotes {
-  std::string secret;                 // "<hex> "
-  std::optional<std::string> origin;  // of the frame whose dialog function is running
+  std::string secret;         // "<hex> "
+  std::optional<Note> asker;  // the frame whose dialog function is running
 };
 
 std::string make_secret() {
@@ -48,8 +55,10 @@ std::string guard_script(const std::string& secret) {
          std::string(kHandler) + R"JS("];
   if (!handler) return;
   const post = handler.postMessage, apply = Reflect.apply, define = Object.defineProperty;
+  // A document never changes frames, and no page can redefine window.top.
+  const where = window === window.top ? 'top ' : 'frame ';
   const begin = ")JS" +
-         secret + R"JS(" + 'begin ' + self.origin;
+         secret + R"JS(" + 'begin ' + where + self.origin;
   const end = ")JS" +
          secret + R"JS(" + 'end';
   for (const name of ['alert', 'confirm', 'prompt']) {
@@ -76,13 +85,15 @@ void on_note(WebKitUserContentManager* /*manager*/, JSCValue* value, gpointer da
   if (!text.starts_with(notes.secret)) return;  // not from our replacement
   const std::string_view note = text.substr(notes.secret.size());
   try {
-    if (note.starts_with("begin ")) {
-      notes.origin = std::string(note.substr(6));
+    if (note.starts_with("begin top ")) {
+      notes.asker = Note{core::Position::top, std::string(note.substr(10))};
+    } else if (note.starts_with("begin frame ")) {
+      notes.asker = Note{core::Position::frame, std::string(note.substr(12))};
     } else if (note == "end") {
-      notes.origin.reset();
+      notes.asker.reset();
     }
   } catch (...) {
-    notes.origin.reset();
+    notes.asker.reset();
   }
 }
 
@@ -92,7 +103,10 @@ gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpoin
   if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
     return FALSE;
   }
-  if (notes.origin && view_trusts(view, *notes.origin)) return FALSE;  // the engine's dialog
+  if (notes.asker && core::may_show_script_dialog(view_classifies(view, notes.asker->origin),
+                                                  notes.asker->position)) {
+    return FALSE;  // the engine's dialog
+  }
   // Handled without showing anything: alert returns, confirm gives false, prompt gives null.
   return TRUE;
 }

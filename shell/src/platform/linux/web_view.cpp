@@ -73,7 +73,7 @@ GObjectPtr<WebKitWebView> create_web_view(WebEnvironment& web, TopLevelWindow& w
                    web.session(), "user-content-manager", content_manager.get(), nullptr)));
   install_navigation_policy(view.get(), window);
   enable_spell_checking_after_first_load(view.get());
-  install_origin_guards(view.get(), content_manager.get(), spec.trust_hook);
+  install_origin_guards(view.get(), content_manager.get(), spec.classify_origin);
   return view;
 }
 

@@ -32,8 +32,10 @@ class TopLevelWindow {
   [[nodiscard]] const NavigationHook& navigation_hook() const noexcept {
     return spec_.navigation_hook;
   }
-  // Origins that may ask for more than showing a page (credentials, downloads, permissions).
-  [[nodiscard]] const TrustHook& trust_hook() const noexcept { return spec_.trust_hook; }
+  // How far origins that ask for more than showing a page are trusted (see core/trust.hpp).
+  [[nodiscard]] const OriginClassifier& classify_origin() const noexcept {
+    return spec_.classify_origin;
+  }
   [[nodiscard]] GtkBackend& backend() const noexcept { return backend_; }
 
   void present();

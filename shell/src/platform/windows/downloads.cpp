@@ -1,8 +1,11 @@
 #include "downloads.hpp"
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
-#include "core/trusted_source.hpp"
+#include "com.hpp"
+#include "core/trust.hpp"
 #include "text.hpp"
 #include "window.hpp"
 
@@ -39,21 +42,43 @@ std::shared_ptr<RunningDownloads> install_download_handling(wv2::ICoreWebView2* 
   auto running = std::make_shared<RunningDownloads>();
   auto downloads = ComPtr<wv2::ICoreWebView2>::retain(view).query<wv2::ICoreWebView2_4>();
   if (!downloads) return running;
+  // Where the top document's current navigation is going, after its redirects; empty when
+  // none is under way or the navigation policy cancelled it.
+  auto navigating_to = std::make_shared<std::wstring>();
   EventRegistrationToken token{};
+  view->add_NavigationStarting(
+      make_handler<wv2::ICoreWebView2NavigationStartingEventHandler>(
+          [navigating_to](wv2::ICoreWebView2*,
+                          wv2::ICoreWebView2NavigationStartingEventArgs* args) {
+            navigating_to->clear();
+            BOOL cancelled = FALSE;
+            if (args == nullptr || FAILED(args->get_Cancel(&cancelled)) || cancelled) return S_OK;
+            *navigating_to =
+                read_string(args, &wv2::ICoreWebView2NavigationStartingEventArgs::get_Uri);
+            return S_OK;
+          })
+          .get(),
+      &token);
   downloads->add_DownloadStarting(
       make_handler<wv2::ICoreWebView2DownloadStartingEventHandler>(
-          [&window, running](wv2::ICoreWebView2*,
-                             wv2::ICoreWebView2DownloadStartingEventArgs* args) {
+          [&window, running, navigating_to](wv2::ICoreWebView2* sender,
+                                            wv2::ICoreWebView2DownloadStartingEventArgs* args) {
             if (args == nullptr) return S_OK;
+            args->put_Cancel(TRUE);  // unless decided otherwise, also when deciding fails
             ComPtr<wv2::ICoreWebView2DownloadOperation> download;
             std::wstring address;
             if (SUCCEEDED(args->get_DownloadOperation(download.put())) && download) {
               address = read_string(download.get(), &wv2::ICoreWebView2DownloadOperation::get_Uri);
             }
-            if (!core::is_trusted_source(window.trust(), to_utf8(address))) {
-              args->put_Cancel(TRUE);
-            } else if (download) {
-              running->add(std::move(download));
+            const bool by_top_document = !address.empty() && address == *navigating_to;
+            const std::wstring initiator =
+                by_top_document ? read_string(sender, &wv2::ICoreWebView2::get_Source) : address;
+            const auto position = by_top_document ? core::Position::top : core::Position::frame;
+            if (core::may_start_download(
+                    core::classify_source(window.classify_origin(), to_utf8(initiator)),
+                    position)) {
+              args->put_Cancel(FALSE);
+              if (download) running->add(std::move(download));
             }
             return S_OK;
           })

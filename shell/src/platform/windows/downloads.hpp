@@ -1,7 +1,13 @@
-// Downloads: one from an address the window's trust check refuses is cancelled; the others are
+// Downloads, judged by who started them (core::may_start_download); the accepted ones are
 // saved by the engine as it does by default (the user's Downloads folder, a name of its own
 // that replaces no file, and the engine's download flyout). The downloads a view started are
 // kept, so that closing its window can ask about those still running.
+//
+// The engine does not name a download's initiator. A download whose address is where the top
+// document's own navigation was going (the navigation policy let it start, and its response
+// turned it into a download) was started by the top document: judged as the top document. Any
+// other (a frame's navigation, a link with a download attribute, a blob:) cannot be told from
+// a frame's: judged by its own address's origin in a frame, so only the service's pass.
 #pragma once
 
 #include <memory>
@@ -27,7 +33,7 @@ class RunningDownloads {
 };
 
 // Needs a runtime with download events; without them downloads keep the engine's default and
-// none is known to be running.
+// none is known to be running. Install after the navigation policy, whose refusals it reads.
 [[nodiscard]] std::shared_ptr<RunningDownloads> install_download_handling(wv2::ICoreWebView2* view,
                                                                           TopLevelWindow& window);
 

@@ -38,7 +38,9 @@ class TopLevelWindow {
   [[nodiscard]] const NavigationHook& navigation_hook() const noexcept {
     return spec_.navigation_hook;
   }
-  [[nodiscard]] const TrustHook& trust() const noexcept { return spec_.trust_hook; }
+  [[nodiscard]] const OriginClassifier& classify_origin() const noexcept {
+    return spec_.classify_origin;
+  }
   [[nodiscard]] HWND handle() const noexcept { return window_; }
   [[nodiscard]] Win32Backend& backend() const noexcept { return backend_; }
   // Null until the web view exists, and after it has been closed.
