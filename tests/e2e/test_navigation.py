@@ -65,15 +65,18 @@ DROPPED = [
 ]
 
 
-@pytest.mark.parametrize("address", ["file:///etc/hostname", "vornak-test://open?x=1",
-                                     "smb://server/share", "vornak-test://assigned",
-                                     "vornak-test://redirected", "app://local/index.html"])
-def test_the_default_handler_would_log_each_dropped_address(home, address):
+@pytest.mark.parametrize("address,logged", [
+    ("file:///etc/hostname", "/etc/hostname"),  # a local file reaches its program as a path
+    *((address, address) for address in ("vornak-test://open?x=1", "smb://server/share",
+                                         "vornak-test://assigned", "vornak-test://redirected",
+                                         "app://local/index.html")),
+])
+def test_the_default_handler_would_log_each_dropped_address(home, address, logged):
     """What the test below counts on: each address it drops, were it handed over the desktop's
     way, would reach the recorder."""
     subprocess.run(["gio", "open", address], env={**os.environ, **home.env()}, check=True,
                    capture_output=True, timeout=30)
-    home.recorder.wait_for(address)
+    home.recorder.wait_for(logged)
 
 
 @pytest.mark.parametrize("element", DROPPED)

@@ -91,7 +91,7 @@ def test_back_and_forward_go_one_page_each(dashboard, service, back, forward):
 
     since = time.monotonic()
     back(app)
-    service.wait_for_beacon(event="shown", href=START_URL, timeout=20)
+    service.wait_for_beacon(event="shown", href=START_URL, after=since, timeout=20)
     time.sleep(1.0)
     # One step, not two: the dashboard is the first page, so two steps would be impossible, but
     # a doubled forward below would show.
