@@ -7,13 +7,13 @@ import time
 import pytest
 
 from harness.app import Home, RunningApp
+from harness.checks import START_URL
 from harness.display import Display
 from harness.namespace import StandInNetwork
 from harness.server import StandInServer, html
 from harness.session_bus import SessionBus
 
 DASHBOARD = ("vornak.es", "/dashboard/")
-START_URL = "https://vornak.es/dashboard/"
 
 
 @pytest.fixture(scope="session")

@@ -5,17 +5,11 @@ import time
 
 from conftest import START_URL
 from harness import desktop
-from test_offline_page import wait_for_retry_button
+from harness.checks import wait_for_retry_button
 
 
-def wait_for_new_load(service, after, timeout=30.0):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        loads = [b for b in service.beacons(event="load", href=START_URL) if b["time"] > after]
-        if loads:
-            return loads[0]
-        time.sleep(0.1)
-    raise AssertionError("the dashboard did not load again")
+def wait_for_new_load(service, after):
+    return service.wait_for_beacon(event="load", href=START_URL, after=after, timeout=30.0)
 
 
 def test_a_killed_web_process_reloads_the_page_once_then_offers_to_retry(dashboard, service):

@@ -9,15 +9,20 @@ refuses the command to every remote page.
 
 Alt and Meta clicks, and clicks of another button, are dispatched by the page (a button there
 fires them at the link): openbox keeps Alt+click for moving windows, and a real middle click
-fires no click event at all."""
+fires no click event at all (the page sees it pressed, which shows that it arrived)."""
 
 import time
 
 import pytest
 
+from harness.checks import assert_window_stayed
 from harness.server import button, center_of, link
 
-SPY = ("<script>window.addEventListener('click', (e) => "
+# Reports each press of a pointer button and each click event on window (after the opener's
+# listener, so it sees defaultPrevented), and every request the page bridge sends.
+SPY = ("<script>window.addEventListener('mousedown', (e) => "
+       "beacon('press', {button: e.button, on: e.target.id}));"
+       "window.addEventListener('click', (e) => "
        "beacon('click', {prevented: e.defaultPrevented, on: e.target.id}));"
        "document.addEventListener('shell-bridge:request', (e) => {"
        "  const request = JSON.parse(e.detail);"
@@ -40,77 +45,71 @@ def open_url(address):
     return [("opener:open-url", {"url": address})]
 
 
+def real(modifiers=(), button_number=1):
+    """A real click on the link t0; the page sees it pressed with the DOM's button number."""
+    def click(app):
+        app.click(*center_of(0), button=button_number, modifiers=modifiers)
+    dom_button = {1: 0, 2: 1, 3: 2}[button_number]
+    return "", click, {"event": "press", "on": "t0", "button": dom_button}
+
+
 def dispatched(init):
     """A button (t1) that fires a click with `init` (a JavaScript object) at the link t0."""
-    return button(1, "document.getElementById('t0').dispatchEvent(new MouseEvent('click', "
-                     f"Object.assign({{bubbles: true, cancelable: true}}, {init})))")
+    element = button(1, "document.getElementById('t0').dispatchEvent(new MouseEvent('click', "
+                        f"Object.assign({{bubbles: true, cancelable: true}}, {init})))")
+    return element, lambda app: app.click(*center_of(1)), {"event": "click", "on": "t0"}
 
 
+# Clicks on links that ask for a new window (target=_blank, Ctrl or Shift held) are taken over
+# by the opener, which sends the address to the opener's command; nothing else is.
 CASES = [
-    # element, modifiers, mouse button, whether the opener takes the click over, what it sends
-    pytest.param(link(0, REFUSED, target="_blank"), (), 1, True, open_url(REFUSED),
+    # link t0, how it is clicked, the click events the page sees (defaultPrevented of each),
+    # the commands the opener sends, what reaches the default handler
+    pytest.param(link(0, REFUSED, target="_blank"), real(), [True], open_url(REFUSED), [],
                  id="blank-https"),
-    pytest.param(link(0, "https://app.vornak.es/x", target="_blank"), (), 1, True,
-                 open_url("https://app.vornak.es/x"), id="blank-allowed-host"),
-    pytest.param(link(0, "mailto:a@vornak.es", target="_blank"), (), 1, True,
-                 open_url("mailto:a@vornak.es"), id="blank-mailto"),
-    pytest.param(link(0, "http://refused.example/x", target="_blank"), (), 1, True,
-                 open_url("http://refused.example/x"), id="blank-http"),
-    pytest.param(link(0, REFUSED), ("ctrl",), 1, True, open_url(REFUSED), id="ctrl"),
-    pytest.param(link(0, REFUSED), ("shift",), 1, True, open_url(REFUSED), id="shift"),
-    pytest.param(link(0, "vornak-test://x", target="_blank"), (), 1, False, [],
+    pytest.param(link(0, "https://app.vornak.es/x", target="_blank"), real(), [True],
+                 open_url("https://app.vornak.es/x"), [], id="blank-allowed-host"),
+    pytest.param(link(0, "mailto:a@vornak.es", target="_blank"), real(), [True],
+                 open_url("mailto:a@vornak.es"), [], id="blank-mailto"),
+    pytest.param(link(0, "http://refused.example/x", target="_blank"), real(), [True],
+                 open_url("http://refused.example/x"), [], id="blank-http"),
+    pytest.param(link(0, REFUSED), real(("ctrl",)), [True], open_url(REFUSED), [], id="ctrl"),
+    pytest.param(link(0, REFUSED), real(("shift",)), [True], open_url(REFUSED), [], id="shift"),
+    pytest.param(link(0, "vornak-test://x", target="_blank"), real(), [False], [], [],
                  id="blank-custom-scheme"),
-    pytest.param(link(0, REFUSED, target="_blank", extra='onclick="event.preventDefault()"'), (), 1,
-                 True, [], id="already-prevented"),
+    pytest.param(link(0, REFUSED, target="_blank", extra='onclick="event.preventDefault()"'),
+                 real(), [True], [], [], id="already-prevented"),
+    # Only the main button makes a click event, so the link-click handling never sees another.
+    pytest.param(link(0, REFUSED), real(button_number=2), [], [], [], id="middle-button"),
+    # Alt and Meta clicks, and clicks of another button, are dispatched by the page: openbox
+    # keeps Alt+click for moving windows.
+    pytest.param(link(0, REFUSED, target="_blank"), dispatched("{}"), [True], open_url(REFUSED), [],
+                 id="dispatched-main-button"),  # the dispatching itself works
+    pytest.param(link(0, REFUSED, target="_blank"), dispatched("{ctrlKey: true}"), [True],
+                 open_url(REFUSED), [], id="dispatched-ctrl"),
+    pytest.param(link(0, REFUSED, target="_blank"), dispatched("{altKey: true}"), [False], [], [],
+                 id="dispatched-alt"),
+    pytest.param(link(0, REFUSED, target="_blank"), dispatched("{metaKey: true}"), [False], [], [],
+                 id="dispatched-meta"),
+    pytest.param(link(0, REFUSED, target="_blank"), dispatched("{button: 1}"), [False], [], [],
+                 id="dispatched-middle-button"),
+    pytest.param(link(0, REFUSED, target="_blank"), dispatched("{button: 2}"), [False], [], [],
+                 id="dispatched-right-button"),
 ]
 
 
-@pytest.mark.parametrize("element,modifiers,button_number,taken_over,sent", CASES)
+@pytest.mark.parametrize("element,how,seen,sent,handed_over", CASES)
 def test_clicks_that_ask_for_a_new_window_have_no_effect(
-        dashboard, service, home, element, modifiers, button_number, taken_over, sent):
-    from test_navigation import assert_window_stayed
-    app = dashboard(element + SPY)
+        dashboard, service, home, element, how, seen, sent, handed_over):
+    extra, click, reached = how
+    app = dashboard(element + extra + SPY)
     clicked = time.monotonic()
-    app.click(*center_of(0), button=button_number, modifiers=modifiers)
-    service.wait_for_beacon(event="click", on="t0")
+    click(app)
+    service.wait_for_beacon(**reached)  # the click reached the page
     time.sleep(QUIET)
-    assert clicks(service) == [taken_over]
+    assert clicks(service) == seen
     assert commands(service) == sent
-    assert home.recorder.entries() == []
-    assert len(app.windows()) == 1
-    assert_window_stayed(service, clicked)
-
-
-@pytest.mark.parametrize("init,sent", [
-    pytest.param("{}", open_url(REFUSED), id="main-button"),  # the fixture itself works
-    pytest.param("{ctrlKey: true}", open_url(REFUSED), id="ctrl"),
-    pytest.param("{altKey: true}", [], id="alt"),
-    pytest.param("{metaKey: true}", [], id="meta"),
-    pytest.param("{button: 1}", [], id="middle-button"),
-    pytest.param("{button: 2}", [], id="right-button"),
-])
-def test_the_script_leaves_alt_meta_and_other_buttons_alone(dashboard, service, init, sent):
-    app = dashboard(link(0, REFUSED, target="_blank") + dispatched(init) + SPY)
-    app.click(*center_of(1))
-    service.wait_for_beacon(event="click", on="t0")
-    time.sleep(QUIET)
-    assert clicks(service) == [sent != []]
-    assert commands(service) == sent
-    assert len(app.windows()) == 1
-
-
-def test_another_button_is_left_alone(dashboard, service, home):
-    from test_navigation import assert_window_stayed
-    app = dashboard(link(0, REFUSED) + SPY)
-    clicked = time.monotonic()
-    app.click(*center_of(0), button=2)
-    time.sleep(QUIET)
-    # Only the main button makes a click event, so the link-click handling never sees it. What
-    # the engine does with a middle click is left to it: no second window in any case, and a
-    # navigation it starts goes through the policy (a refused address to the default handler).
-    assert clicks(service) == []
-    assert commands(service) == []
-    assert home.recorder.entries() in ([], [REFUSED])
+    assert home.recorder.entries() == handed_over
     assert len(app.windows()) == 1
     assert_window_stayed(service, clicked)
 
@@ -124,7 +123,6 @@ def test_a_plain_click_is_left_to_the_navigation_policy(dashboard, service, home
 
 
 def test_window_open_opens_nothing(dashboard, service, home):
-    from test_navigation import assert_window_stayed
     app = dashboard('<button id="t0" class="target" style="left:20px;top:20px" '
                     'onclick="beacon(\'opened\', {got: String(window.open(\'https://app.vornak.es/x\'))})">'
                     "t0</button>")

@@ -2,29 +2,16 @@
 handler (web, mail and phone addresses only) while the window stays on its page; frames load
 without ever reaching the policy."""
 
+import os
+import subprocess
 import time
 
 import pytest
 
-from conftest import START_URL
+from harness.checks import assert_window_stayed
 from harness.server import button, center_of, html, link, redirect
 
 QUIET = 2.5  # seconds to wait before concluding that nothing happened
-
-
-def assert_window_stayed(service, since):
-    """The dashboard's document is still the one in the window: it keeps beating after `since`,
-    and no other top-level page has loaded."""
-    doc = service.beacons(event="load", href=START_URL)[-1]["doc"]
-    deadline = time.monotonic() + 15
-    while time.monotonic() < deadline:
-        if any(b["time"] > since for b in service.beacons(doc=doc, event="alive")):
-            break
-        time.sleep(0.1)
-    else:
-        raise AssertionError("the dashboard stopped beating: the window left it")
-    others = [b["href"] for b in service.beacons(event="load", top=True) if b["doc"] != doc]
-    assert others == [], f"the window loaded {others}"
 
 
 REFUSED = [
@@ -76,6 +63,20 @@ DROPPED = [
     pytest.param(link(0, "https://vornak.es/to-custom"), id="redirect-to-custom-scheme"),
     pytest.param(link(0, "app://local/index.html"), id="local-origin"),
 ]
+
+
+@pytest.mark.parametrize("address,logged", [
+    ("file:///etc/hostname", "/etc/hostname"),  # a local file reaches its program as a path
+    *((address, address) for address in ("vornak-test://open?x=1", "smb://server/share",
+                                         "vornak-test://assigned", "vornak-test://redirected",
+                                         "app://local/index.html")),
+])
+def test_the_default_handler_would_log_each_dropped_address(home, address, logged):
+    """What the test below counts on: each address it drops, were it handed over the desktop's
+    way, would reach the recorder."""
+    subprocess.run(["gio", "open", address], env={**os.environ, **home.env()}, check=True,
+                   capture_output=True, timeout=30)
+    home.recorder.wait_for(logged)
 
 
 @pytest.mark.parametrize("element", DROPPED)

@@ -8,24 +8,10 @@ import time
 import pytest
 
 from conftest import DASHBOARD, START_URL
-from harness import desktop
+from harness.checks import wait_for_retry_button
 from harness.server import html, link
 
-RETRY_BUTTON = (31, 95, 191)  # the "Reintentar" button's colour
 QUIET = 3.0
-
-
-def wait_for_retry_button(app, timeout=30.0):
-    """The centre of the offline page's "Reintentar" button, once it is on screen."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        pixels = desktop.screenshot(app).find(RETRY_BUTTON, tolerance=4)
-        if len(pixels) > 500:
-            xs = [x for x, _ in pixels]
-            ys = [y for _, y in pixels]
-            return (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
-        time.sleep(0.3)
-    raise AssertionError("the offline page with its button never showed")
 
 
 def start_while_down(service, launch):

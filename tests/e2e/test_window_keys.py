@@ -8,6 +8,7 @@ import pytest
 
 from conftest import START_URL
 from harness import desktop
+from harness.checks import wait_until
 from harness.server import html, link
 
 SECOND = "https://vornak.es/dashboard/second"
@@ -42,32 +43,15 @@ def latest_state(service, doc):
 
 
 def wait_for_state(service, doc, predicate, what, timeout=10.0):
-    deadline = time.monotonic() + timeout
-    state = None
-    while time.monotonic() < deadline:
+    def matching():
         state = latest_state(service, doc)
-        if state and predicate(state):
-            return state
-        time.sleep(0.05)
-    raise AssertionError(f"the page never showed {what}; its last state was {state}")
+        return state if state and predicate(state) else None
+    return wait_until(matching, lambda _: f"the page to show {what}; its last state was "
+                      f"{latest_state(service, doc)}", timeout=timeout)
 
 
 def dashboard_doc(service):
     return service.beacons(event="load", href=START_URL)[-1]["doc"]
-
-
-def new_loads(service, href, after):
-    return [b for b in service.beacons(event="load", href=href) if b["time"] > after]
-
-
-def wait_for_load(service, href, after, timeout=20.0):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        found = new_loads(service, href, after)
-        if found:
-            return found[0]
-        time.sleep(0.05)
-    raise AssertionError(f"{href} did not load again")
 
 
 @pytest.mark.parametrize("key,bypasses_cache", [
@@ -81,7 +65,7 @@ def test_reload_keys_load_a_new_document(dashboard, service, key, bypasses_cache
     before = dashboard_doc(service)
     since = time.monotonic()
     desktop.press(app, key)
-    reloaded = wait_for_load(service, START_URL, since)
+    reloaded = service.wait_for_beacon(event="load", href=START_URL, after=since, timeout=20)
     assert reloaded["doc"] != before
     request = [r for r in service.requests(host="vornak.es", path="/dashboard/")
                if r["time"] > since][0]
@@ -107,7 +91,7 @@ def test_back_and_forward_go_one_page_each(dashboard, service, back, forward):
 
     since = time.monotonic()
     back(app)
-    service.wait_for_beacon(event="shown", href=START_URL, timeout=20)
+    service.wait_for_beacon(event="shown", href=START_URL, after=since, timeout=20)
     time.sleep(1.0)
     # One step, not two: the dashboard is the first page, so two steps would be impossible, but
     # a doubled forward below would show.
@@ -116,13 +100,7 @@ def test_back_and_forward_go_one_page_each(dashboard, service, back, forward):
 
     since = time.monotonic()
     forward(app)
-    deadline = time.monotonic() + 20
-    while time.monotonic() < deadline:
-        if any(b["time"] > since for b in service.beacons(event="shown", href=SECOND)):
-            break
-        time.sleep(0.05)
-    else:
-        raise AssertionError("forward did not return to the second page")
+    service.wait_for_beacon(event="shown", href=SECOND, after=since, timeout=20)
 
 
 def _wheel(app, button):
@@ -188,14 +166,9 @@ FIND_PAGE = PROBE + """
 
 
 def wait_for_label(bus, app, text, timeout=30.0):
-    deadline = time.monotonic() + timeout
-    labels = []
-    while time.monotonic() < deadline:
-        labels = bus.labels(app.pid)
-        if text in labels:
-            return
-        time.sleep(0.5)
-    raise AssertionError(f"no label {text!r}; the window shows {labels}")
+    wait_until(lambda: text in bus.labels(app.pid),
+               lambda _: f"a label {text!r}; the window shows {bus.labels(app.pid)}",
+               timeout=timeout, interval=0.5)
 
 
 def test_find_bar_counts_and_walks_the_matches_and_closes(dashboard, service, accessible_bus):
@@ -250,9 +223,8 @@ def test_the_page_gets_every_key_the_window_does_not_take(dashboard, service, ke
     name = key.split("+")[-1]
     expected = {"b": "b", "a": "a", "Escape": "Escape", "0": "0", "Right": "ArrowRight",
                 "minus": "-"}[name]
-    deadline = time.monotonic() + (10 if page_sees else 2.5)
-    while time.monotonic() < deadline:
-        if service.beacons(doc=doc, event="key", key=expected):
-            break
-        time.sleep(0.05)
-    assert bool(service.beacons(doc=doc, event="key", key=expected)) == page_sees
+    if page_sees:
+        service.wait_for_beacon(doc=doc, event="key", key=expected, timeout=10)
+    else:
+        time.sleep(2.5)
+        assert service.beacons(doc=doc, event="key", key=expected) == []

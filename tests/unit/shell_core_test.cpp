@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "core/icon_size.hpp"
 #include "core/navigation.hpp"
 #include "core/opener_commands.hpp"
+#include "core/window_size.hpp"
 #include "shell/builder.hpp"
 #include "shell/local_origin.hpp"
 #include "shell/opener.hpp"
@@ -185,6 +187,33 @@ TEST(IconSize, TheSystemsSizeOr32) {
   };
   for (const auto& [reported, size] : cases) {
     EXPECT_EQ(shell::core::icon_size_or_fallback(reported), size) << reported;
+  }
+}
+
+TEST(WindowSizes, OnlyFinitePositiveSizesAndFiniteNonNegativeMinimumsPass) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  using Min = std::optional<std::pair<double, double>>;
+  struct Case {
+    double width, height;
+    Min min_size;
+    bool passes;
+  };
+  const Case cases[] = {
+      {1280, 800, std::nullopt, true},     {0.5, 1, Min{{0, 0}}, true},
+      {1280, 800, Min{{400, 300}}, true},  {0, 800, std::nullopt, false},
+      {1280, -1, std::nullopt, false},     {nan, 800, std::nullopt, false},
+      {1280, nan, std::nullopt, false},    {inf, 800, std::nullopt, false},
+      {1280, 800, Min{{-1, 300}}, false},  {1280, 800, Min{{nan, 300}}, false},
+      {1280, 800, Min{{400, nan}}, false}, {1280, 800, Min{{400, inf}}, false},
+  };
+  for (const auto& c : cases) {
+    const auto checked = shell::core::check_window_sizes(c.width, c.height, c.min_size);
+    EXPECT_EQ(checked.has_value(), c.passes)
+        << c.width << "x" << c.height << " min "
+        << (c.min_size
+                ? std::to_string(c.min_size->first) + "x" + std::to_string(c.min_size->second)
+                : "none");
   }
 }
 

@@ -1,7 +1,8 @@
 // The platform-neutral parts of the window's desktop behaviour: the shell's own page about a
-// failed load, and the zoom steps.
+// failed load, the zoom steps and the backends' action tables.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -70,5 +71,24 @@ INSTANTIATE_TEST_SUITE_P(Levels, ZoomSteps,
                          testing::Values(ZoomStep{1.0, 1.1, 0.9}, ZoomStep{1.05, 1.1, 1.0},
                                          ZoomStep{3.0, 3.0, 2.5}, ZoomStep{0.3, 0.5, 0.3},
                                          ZoomStep{7.0, 3.0, 3.0}, ZoomStep{0.1, 0.3, 0.3}));
+
+// A backend's handlers land at their actions' indexes whatever order the table lists them in.
+TEST(ActionTable, PutsEachHandlerAtItsAction) {
+  using shell::core::Action;
+  constexpr auto table = shell::core::action_table<int>({
+      {Action::Find, 8},
+      {Action::Print, 7},
+      {Action::Reload, 0},
+      {Action::ZoomReset, 6},
+      {Action::Back, 2},
+      {Action::ZoomOut, 5},
+      {Action::ReloadBypassingCache, 1},
+      {Action::ZoomIn, 4},
+      {Action::Forward, 3},
+  });
+  for (std::size_t index = 0; index < shell::core::kActionCount; ++index) {
+    EXPECT_EQ(table[index], static_cast<int>(index));
+  }
+}
 
 }  // namespace

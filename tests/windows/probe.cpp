@@ -17,11 +17,14 @@
 //                     runtime in the folder "runtime"); prints the fixed-version folder the
 //                     runtime search is given, then WEBVIEW2_BROWSER_EXECUTABLE_FOLDER as the
 //                     process environment holds it afterwards (what a started program inherits)
+//   probe early-web   makes the backend and asks it for the web engine's environment before any
+//                     window exists; prints "returned" if that comes back
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/platform.hpp"
+#include "platform/windows/backend.hpp"
 #include "platform/windows/handles.hpp"
 #include "platform/windows/text.hpp"
 #include "platform/windows/webview2_runtime.hpp"
@@ -160,6 +163,18 @@ int probe_engine_folder(const std::string& mode) {
   return 0;
 }
 
+int probe_early_web() {
+  shell::Context context;
+  const auto backend = platform::make_backend(context);
+  if (!backend) {
+    std::printf("failed: %s\n", backend.error().message().c_str());
+    return 1;
+  }
+  static_cast<void>(static_cast<win32::Win32Backend&>(**backend).web());
+  std::puts("returned");
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** wide_argv) {
@@ -174,9 +189,10 @@ int wmain(int argc, wchar_t** wide_argv) {
   if (args.size() >= 2 && args[0] == "open") return probe_open(args[1]);
   if (args.size() >= 2 && args[0] == "engine-folder") return probe_engine_folder(args[1]);
   if (args.size() >= 2 && args[0] == "load") return probe_load(args[1]);
+  if (args.size() >= 1 && args[0] == "early-web") return probe_early_web();
   std::fputs(
       "usage: probe icon FILE | thread | window | host URL | open URL | engine-folder MODE | "
-      "load NAME\n",
+      "load NAME | early-web\n",
       stderr);
   return 2;
 }

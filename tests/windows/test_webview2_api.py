@@ -1,13 +1,21 @@
-"""The WebView2 declarations of the Windows backend against the recorded facts of the
-runtime's ABI (shared/webview2-facts.md beside the project): every declared interface has
-the sheet's base, IID and methods at the sheet's vtable slots, and every declared enum member
-the sheet's value. The declarations are read from a program compiled from the same header,
-which prints the slots the compiler gave each method; a fake runtime built from the header
-would agree with a wrong header, so only this comparison catches a slot out of order."""
+"""The WebView2 declarations of the Windows backend against the runtime's ABI as recorded in
+webview2_abi.txt beside this file: every declared interface has the table's base, IID and
+methods at the table's vtable slots, and every declared enum member the table's value. The
+declarations are read from a program compiled from the same header, which prints the slots the
+compiler gave each method; a fake runtime built from the header would agree with a wrong
+header, so only this comparison catches a slot out of order.
+
+The table is derived from the WebView2 facts sheet (webview2-facts.md in a `shared` folder
+beside the project). Where that sheet is present, the table is also checked against it; the
+table is written again from the sheet with
+
+    python3 tests/windows/test_webview2_api.py path/to/webview2-facts.md > tests/windows/webview2_abi.txt
+"""
 
 import os
 import re
 import subprocess
+import sys
 from pathlib import Path
 
 import pytest
@@ -70,15 +78,77 @@ def read_declarations(output):
     return interfaces, enums
 
 
-@pytest.fixture(scope="module")
-def sheet():
-    # ../shared beside the project; a worktree of the project sits a level or two deeper.
-    source = env_path("VORNAK_SOURCE_DIR")
+TABLE = Path(__file__).with_name("webview2_abi.txt")
+TABLE_HEADER = """\
+# The WebView2 runtime's ABI as the Windows backend's declarations must match it, derived from
+# the WebView2 facts sheet by test_webview2_api.py (which also checks it against the sheet).
+#   interface <name> <base> <IID> <first slot> <method at that slot> <method at the next> ...
+#   enum <name> <member>=<value> ... <member>=?   (a member whose value is not confirmed)
+"""
+
+
+def format_table(interfaces, enums):
+    lines = [TABLE_HEADER]
+    for name, (base, iid, slots) in sorted(interfaces.items()):
+        first = min(slots)
+        if sorted(slots) != list(range(first, first + len(slots))):
+            raise ValueError(f"{name}: its slots are not consecutive: {sorted(slots)}")
+        methods = " ".join(slots[slot] for slot in sorted(slots))
+        lines.append(f"interface {name} {base} {iid} {first} {methods}\n")
+    for name, (members, unconfirmed) in sorted(enums.items()):
+        values = [f"{member}={value}" for member, value in members.items()]
+        values += [f"{member}=?" for member in sorted(unconfirmed)]
+        lines.append(f"enum {name} {' '.join(values)}\n")
+    return "".join(lines)
+
+
+def read_table(text):
+    """The table in the shape read_sheet gives the sheet."""
+    interfaces, enums = {}, {}
+    for number, line in enumerate(text.splitlines(), 1):
+        if not line or line.startswith("#"):
+            continue
+        kind, name, *fields = line.split()
+        if kind == "interface":
+            base, iid, first, *methods = fields
+            slots = {int(first) + i: method for i, method in enumerate(methods)}
+            interfaces[name] = (base, iid, slots)
+        elif kind == "enum":
+            members, unconfirmed = {}, set()
+            for field in fields:
+                member, value = field.split("=")
+                if value == "?":
+                    unconfirmed.add(member)
+                else:
+                    members[member] = int(value, 0)
+            enums[name] = (members, unconfirmed)
+        else:
+            raise ValueError(f"{TABLE.name}:{number}: unknown line kind {kind!r}")
+    return interfaces, enums
+
+
+def find_sheet(source):
+    """The facts sheet in a `shared` folder beside the project (a worktree of the project sits a
+    level or two deeper), or None."""
     for folder in source.parents:
         path = folder / "shared" / "webview2-facts.md"
         if path.is_file():
-            return read_sheet(path.read_text(encoding="utf-8"))
-    pytest.fail(f"no shared/webview2-facts.md beside {source} or above it")
+            return path
+    return None
+
+
+@pytest.fixture(scope="module")
+def table():
+    return read_table(TABLE.read_text(encoding="utf-8"))
+
+
+@pytest.fixture(scope="module")
+def sheet():
+    path = find_sheet(env_path("VORNAK_SOURCE_DIR"))
+    if path is None:
+        pytest.skip("no shared/webview2-facts.md beside the project: the table is checked "
+                    "without it")
+    return read_sheet(path.read_text(encoding="utf-8"))
 
 
 @pytest.fixture(scope="module")
@@ -95,8 +165,14 @@ def declared(tmp_path_factory):
     return read_declarations(result.stdout)
 
 
-def test_the_sheet_reader_finds_the_interfaces_and_enums_the_backend_depends_on(sheet):
-    interfaces, enums = sheet
+@pytest.fixture(params=["table", "sheet"])
+def recorded(request):
+    """The recorded ABI: the project's table, and the sheet where it is present."""
+    return request.getfixturevalue(request.param)
+
+
+def test_the_recorded_abi_has_the_interfaces_and_enums_the_backend_depends_on(recorded):
+    interfaces, enums = recorded
     base, iid, slots = interfaces["ICoreWebView2"]
     assert (base, iid) == ("IUnknown", "76ECEACB-0462-4D94-AC83-423A6793775E")
     assert sorted(slots) == list(range(3, 61))
@@ -110,26 +186,36 @@ def test_the_sheet_reader_finds_the_interfaces_and_enums_the_backend_depends_on(
     assert enums["COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS"][0]["ALL"] == 0xFFFFFFFF
 
 
-def test_every_declared_interface_has_the_sheets_base_iid_and_slots(sheet, declared):
-    facts, _ = sheet
+def test_the_table_holds_what_the_sheet_records(sheet, table):
+    sheet_interfaces, sheet_enums = sheet
+    table_interfaces, table_enums = table
+    wrong = [f"interface {name}" for name in sorted(sheet_interfaces.keys() | table_interfaces.keys())
+             if sheet_interfaces.get(name) != table_interfaces.get(name)]
+    wrong += [f"enum {name}" for name in sorted(sheet_enums.keys() | table_enums.keys())
+              if sheet_enums.get(name) != table_enums.get(name)]
+    assert wrong == [], f"{TABLE.name} differs from the sheet; write it again as this module's docstring says"
+
+
+def test_every_declared_interface_has_the_tables_base_iid_and_slots(table, declared):
+    facts, _ = table
     interfaces, _ = declared
     assert "ICoreWebView2_22" in interfaces and "ICoreWebView2Controller" in interfaces
     wrong = []
     for name, (base, iid, slots) in interfaces.items():
         if name not in facts:
-            wrong.append(f"{name}: not in the sheet")
+            wrong.append(f"{name}: not in the table")
             continue
         fact_base, fact_iid, fact_slots = facts[name]
         if (base, iid) != (fact_base, fact_iid):
-            wrong.append(f"{name}: base {base}, IID {iid}; the sheet: {fact_base}, {fact_iid}")
+            wrong.append(f"{name}: base {base}, IID {iid}; the table: {fact_base}, {fact_iid}")
         if slots != fact_slots:
             differ = sorted(set(slots.items()) ^ set(fact_slots.items()))
-            wrong.append(f"{name}: slots differ from the sheet at {differ}")
+            wrong.append(f"{name}: slots differ from the table at {differ}")
     assert wrong == []
 
 
-def test_every_declared_enum_member_has_the_sheets_value(sheet, declared):
-    _, facts = sheet
+def test_every_declared_enum_member_has_the_tables_value(table, declared):
+    _, facts = table
     _, enums = declared
     assert "COREWEBVIEW2_PROCESS_FAILED_KIND" in enums
     wrong = []
@@ -139,5 +225,9 @@ def test_every_declared_enum_member_has_the_sheets_value(sheet, declared):
             if member in unconfirmed:
                 wrong.append(f"{name}_{member}: its value is not confirmed")
             elif fact_members.get(member) != value:
-                wrong.append(f"{name}_{member} = {value}; the sheet: {fact_members.get(member)}")
+                wrong.append(f"{name}_{member} = {value}; the table: {fact_members.get(member)}")
     assert wrong == []
+
+
+if __name__ == "__main__":
+    sys.stdout.write(format_table(*read_sheet(Path(sys.argv[1]).read_text(encoding="utf-8"))))

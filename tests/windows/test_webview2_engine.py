@@ -219,7 +219,8 @@ def test_the_web_view_fills_the_client_area_and_follows_a_resize(wine, fake, app
         bounds, client = last_bounds(fake)
         assert client == (round(1320 * scale), round(860 * scale))
         assert bounds == (0, 0, *client)
-        assert all(c["visible"] for c in fake.calls("ICoreWebView2Controller.put_IsVisible"))
+        shown = [c["visible"] for c in fake.calls("ICoreWebView2Controller.put_IsVisible")]
+        assert shown and all(shown)
 
         fake.send("resize", round(1500 * scale), round(1000 * scale))
         fake.wait_for(lambda r: r["name"] == "ICoreWebView2Controller.put_Bounds"

@@ -211,6 +211,14 @@ def test_fixed_runtime_mode_points_the_search_beside_the_executable(wine, mode, 
     assert result.stdout.splitlines()[:2] == [searched(probe), environment]
 
 
+def test_the_engine_environment_asked_for_before_the_first_window_ends_the_process(wine):
+    result = wine.run(env_path("VORNAK_PROBE"), "early-web", check=False)
+    assert "returned" not in result.stdout
+    assert result.returncode == 101, (result.returncode, result.stdout, result.stderr)
+    assert "fatal error: the web engine's environment was asked for before the first window" \
+        in result.stderr
+
+
 def test_a_dll_beside_the_executable_is_never_loaded_by_name(wine, tmp_path):
     """A planted DLL in the executable's folder or the current directory stays unloaded when
     the program asks for it by name: the process searches the system folder only."""

@@ -51,6 +51,8 @@ struct WebviewState {
   Size size;
 };
 
+// The user's base folders as the system names them. The application's own folders are not
+// among them: the path module makes those by joining the application's identifier to a base.
 enum class BaseFolder {
   Home,
   Config,
@@ -60,9 +62,6 @@ enum class BaseFolder {
   Download,
   Document,
   Picture,
-  AppConfig,
-  AppData,
-  AppCache
 };
 
 class Host {

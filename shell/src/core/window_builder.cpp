@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "core/window_size.hpp"
 #include "platform/platform.hpp"
 #include "shell/app.hpp"
 #include "shell/window.hpp"
@@ -37,9 +38,8 @@ WindowBuilder& WindowBuilder::classify_origins(OriginClassifier classifier) {
 
 Result<Window> WindowBuilder::build() && {
   // Checked once here, so that every backend gets the same checked sizes.
-  if (width_ <= 0 || height_ <= 0) return fail("a window needs a positive inner size");
-  if (min_size_ && (min_size_->first < 0 || min_size_->second < 0)) {
-    return fail("a window's minimum inner size cannot be negative");
+  if (auto sizes = core::check_window_sizes(width_, height_, min_size_); !sizes) {
+    return std::unexpected(sizes.error());
   }
   platform::WindowSpec spec{
       .label = label_,

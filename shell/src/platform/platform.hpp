@@ -78,8 +78,9 @@ class Backend {
                                 bridge::Handler handler) = 0;
 };
 
-// Fails when the platform cannot give the application an event loop (no display, no web
-// engine runtime).
+// Fails when the platform cannot give the application an event loop (on Linux: no display, or
+// the web engine's environment cannot be set up). The Windows backend looks for the web engine's
+// runtime only when the first window is created: there a missing runtime fails create_window.
 Result<std::unique_ptr<Backend>> make_backend(const Context& context);
 
 }  // namespace shell::platform

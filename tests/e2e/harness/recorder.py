@@ -10,8 +10,9 @@ import time
 # hand over (so that a wrong hand-over shows up in the log instead of going nowhere).
 SCHEMES = ["http", "https", "mailto", "tel", "vornak-test", "smb", "ms-msdt", "search-ms",
            "ftp", "app"]
-# Files it opens: what the tests download, and the folder they land in.
-FILE_TYPES = ["application/pdf", "inode/directory"]
+# Files it opens: what the tests download, the folder they land in, and plain text (so that a
+# local file's address handed over by mistake shows up in the log too).
+FILE_TYPES = ["application/pdf", "inode/directory", "text/plain"]
 
 
 class Recorder:

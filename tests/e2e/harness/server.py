@@ -239,10 +239,12 @@ class StandInServer:
             entries = list(self._connections)
         return [c for c in entries if all(c.get(k) == v for k, v in match.items())]
 
-    def wait_for_beacon(self, timeout=40.0, **match):
+    def wait_for_beacon(self, timeout=40.0, after=None, **match):
+        """The first beacon with these fields (sent later than the monotonic time `after`, if
+        given) within `timeout` seconds."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            found = self.beacons(**match)
+            found = [b for b in self.beacons(**match) if after is None or b["time"] > after]
             if found:
                 return found[0]
             time.sleep(0.05)

@@ -22,9 +22,10 @@ namespace shell::platform::gtk {
 
 namespace {
 
-// Runs shell code from a GLib callback: an exception must not unwind into C.
+// Runs shell code from a GLib callback: an exception must not unwind into C, so one ends the
+// process as a fatal error.
 template <class F>
-void guarded(F&& body) noexcept {
+void run_or_die(F&& body) noexcept {
   try {
     std::forward<F>(body)();
   } catch (const std::exception& e) {
@@ -85,7 +86,7 @@ void GtkBackend::on_activate(GApplication* application, gpointer self) noexcept 
   backend.ready_ = true;
   // The loop ends when the last window is gone (or on exit()), not when activate returns.
   g_application_hold(application);
-  guarded([&] {
+  run_or_die([&] {
     if (backend.callbacks_.on_ready) backend.callbacks_.on_ready();
   });
 }
@@ -95,7 +96,7 @@ void GtkBackend::on_window_removed(GtkApplication* application, GtkWindow* /*win
   auto& backend = *static_cast<GtkBackend*>(self);
   if (gtk_application_get_windows(application) != nullptr) return;
   bool keep_running = false;
-  guarded([&] {
+  run_or_die([&] {
     if (backend.callbacks_.keep_running_without_windows) {
       keep_running = backend.callbacks_.keep_running_without_windows();
     }

@@ -281,15 +281,6 @@ std::optional<std::filesystem::path> BridgeHost::base_folder(bridge::BaseFolder 
     case BaseFolder::Picture:
       path = g_get_user_special_dir(G_USER_DIRECTORY_PICTURES);
       break;
-    case BaseFolder::AppConfig:
-      path = g_get_user_config_dir();
-      break;
-    case BaseFolder::AppData:
-      path = g_get_user_data_dir();
-      break;
-    case BaseFolder::AppCache:
-      path = g_get_user_cache_dir();
-      break;
   }
   if (path == nullptr || *path == '\0') return std::nullopt;
   return std::filesystem::path(path);

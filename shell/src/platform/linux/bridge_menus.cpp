@@ -172,9 +172,10 @@ Result<void> BridgeHost::popup_menu(std::string_view window_label, std::shared_p
     if (!gtk_widget_compute_point(toplevel, view, &in_client, &point)) point = in_client;
   } else {
     // At the pointer: its position on the window's surface, into the web view's coordinates.
+    // A display may have no seat at all (a headless compositor): then there is no pointer.
     GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(toplevel));
-    GdkDevice* pointer =
-        gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(toplevel));
+    GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
     double x = 0, y = 0, sx = 0, sy = 0;
     if (surface && pointer) gdk_surface_get_device_position(surface, pointer, &x, &y, nullptr);
     gtk_native_get_surface_transform(GTK_NATIVE(toplevel), &sx, &sy);

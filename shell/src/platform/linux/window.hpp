@@ -1,4 +1,5 @@
-// One top-level window of the Linux backend: a GtkWindow whose only child is a web view.
+// One top-level window of the Linux backend: a GtkWindow whose child is a box holding the find
+// bar above the web view (WindowFeatures::content()).
 // Other parts of the backend reach a window through GtkBackend::find_window(label).
 #pragma once
 

@@ -51,37 +51,42 @@ WindowFeatures::WindowFeatures(TopLevelWindow& window)
 }
 
 void WindowFeatures::run(core::Action action) {
-  WebKitWebView* view = window_.web_view();
+  using Handler = void (*)(WindowFeatures&);
+  using core::Action;
   // Every one of these loads goes through the navigation policy like any other.
-  switch (action) {
-    case core::Action::Reload:
-      webkit_web_view_reload(view);
-      return;
-    case core::Action::ReloadBypassingCache:
-      webkit_web_view_reload_bypass_cache(view);
-      return;
-    case core::Action::Back:
-      if (webkit_web_view_can_go_back(view)) webkit_web_view_go_back(view);
-      return;
-    case core::Action::Forward:
-      if (webkit_web_view_can_go_forward(view)) webkit_web_view_go_forward(view);
-      return;
-    case core::Action::ZoomIn:
-      webkit_web_view_set_zoom_level(view, core::zoom_in(webkit_web_view_get_zoom_level(view)));
-      return;
-    case core::Action::ZoomOut:
-      webkit_web_view_set_zoom_level(view, core::zoom_out(webkit_web_view_get_zoom_level(view)));
-      return;
-    case core::Action::ZoomReset:
-      webkit_web_view_set_zoom_level(view, core::kDefaultZoom);
-      return;
-    case core::Action::Print:
-      print();
-      return;
-    case core::Action::Find:
-      find_bar_.open();
-      return;
-  }
+  static constexpr auto kHandlers = core::action_table<Handler>({
+      {Action::Reload, [](WindowFeatures& f) { webkit_web_view_reload(f.window_.web_view()); }},
+      {Action::ReloadBypassingCache,
+       [](WindowFeatures& f) { webkit_web_view_reload_bypass_cache(f.window_.web_view()); }},
+      {Action::Back,
+       [](WindowFeatures& f) {
+         WebKitWebView* view = f.window_.web_view();
+         if (webkit_web_view_can_go_back(view)) webkit_web_view_go_back(view);
+       }},
+      {Action::Forward,
+       [](WindowFeatures& f) {
+         WebKitWebView* view = f.window_.web_view();
+         if (webkit_web_view_can_go_forward(view)) webkit_web_view_go_forward(view);
+       }},
+      {Action::ZoomIn,
+       [](WindowFeatures& f) {
+         WebKitWebView* view = f.window_.web_view();
+         webkit_web_view_set_zoom_level(view, core::zoom_in(webkit_web_view_get_zoom_level(view)));
+       }},
+      {Action::ZoomOut,
+       [](WindowFeatures& f) {
+         WebKitWebView* view = f.window_.web_view();
+         webkit_web_view_set_zoom_level(view, core::zoom_out(webkit_web_view_get_zoom_level(view)));
+       }},
+      {Action::ZoomReset,
+       [](WindowFeatures& f) {
+         webkit_web_view_set_zoom_level(f.window_.web_view(), core::kDefaultZoom);
+       }},
+      {Action::Print, [](WindowFeatures& f) { f.print(); }},
+      {Action::Find, [](WindowFeatures& f) { f.find_bar_.open(); }},
+  });
+  const auto index = static_cast<std::size_t>(action);
+  if (index < kHandlers.size()) kHandlers[index](*this);
 }
 
 void WindowFeatures::print() {

@@ -9,6 +9,7 @@
 #include "../platform.hpp"
 #include "com.hpp"
 #include "event_loop.hpp"
+#include "shell/fatal.hpp"
 #include "web_view.hpp"
 #include "window.hpp"
 
@@ -33,8 +34,12 @@ class Win32Backend final : public Backend {
   // The window with this label, or nullptr. Windows live until the user closes them.
   [[nodiscard]] TopLevelWindow* find_window(std::string_view label) const;
   [[nodiscard]] const Context& context() const noexcept { return context_; }
-  // Exists once the first window is being created.
-  [[nodiscard]] WebEnvironment& web() noexcept { return *web_; }
+  // The engine's environment, made when the first window is created. Asking for it before then
+  // is a fault in the backend and ends the process at once.
+  [[nodiscard]] WebEnvironment& web() noexcept {
+    if (!web_) fatal("the web engine's environment was asked for before the first window");
+    return *web_;
+  }
   // The page bridge that every web view of this backend reports to.
   [[nodiscard]] PageBridge& page_bridge() noexcept { return *page_bridge_; }
 

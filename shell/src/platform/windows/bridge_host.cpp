@@ -199,11 +199,8 @@ std::optional<std::filesystem::path> BridgeHost::base_folder(bridge::BaseFolder 
       return known_folder(FOLDERID_Profile);
     case BaseFolder::Config:
     case BaseFolder::Data:
-    case BaseFolder::AppConfig:
-    case BaseFolder::AppData:
       return known_folder(FOLDERID_RoamingAppData);
     case BaseFolder::Cache:
-    case BaseFolder::AppCache:
       return known_folder(FOLDERID_LocalAppData);
     case BaseFolder::Temp: {
       wchar_t path[MAX_PATH + 1];

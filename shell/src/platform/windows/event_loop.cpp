@@ -16,7 +16,7 @@ constexpr UINT kExit = WM_APP + 2;
 // Runs a callback of the core from a window procedure: nothing may unwind into the system's
 // dispatcher, so an exception ends the loop as a failure.
 template <class Callback>
-void guarded(Callback&& callback) noexcept {
+void run_or_end_loop(Callback&& callback) noexcept {
   try {
     callback();
   } catch (const std::exception& e) {
@@ -102,7 +102,7 @@ void EventLoop::exit(int code) noexcept {
 
 void EventLoop::window_closed() noexcept {
   if (open_windows_ == 0 || --open_windows_ > 0) return;
-  guarded([this] {
+  run_or_end_loop([this] {
     if (!callbacks_.keep_running_without_windows || !callbacks_.keep_running_without_windows()) {
       PostQuitMessage(0);
     }
@@ -113,7 +113,7 @@ LRESULT CALLBACK EventLoop::procedure(HWND window, UINT message, WPARAM wparam,
                                       LPARAM lparam) noexcept {
   auto* loop = reinterpret_cast<EventLoop*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (loop != nullptr && message == kReady) {
-    guarded([loop] {
+    run_or_end_loop([loop] {
       if (auto ready = std::exchange(loop->callbacks_.on_ready, nullptr)) ready();
     });
     return 0;

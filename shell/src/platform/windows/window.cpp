@@ -46,9 +46,9 @@ constexpr UINT kPageMayClose = WM_APP + 2;
 constexpr UINT kRunLater = WM_APP + 3;
 
 // Runs backend code from the window procedure: nothing may unwind into the system's
-// dispatcher.
+// dispatcher, so an exception is logged and the window goes on.
 template <class F>
-void guarded(F&& body) noexcept {
+void run_or_log(F&& body) noexcept {
   try {
     std::forward<F>(body)();
   } catch (const std::exception& e) {
@@ -234,7 +234,7 @@ LRESULT TopLevelWindow::handle_message(UINT message, WPARAM wparam, LPARAM lpara
       break;
     case WM_COMMAND:
       if (HIWORD(wparam) == 0 && lparam == 0) {
-        guarded([&] { backend_.page_bridge().host().menu_command(window_, LOWORD(wparam)); });
+        run_or_log([&] { backend_.page_bridge().host().menu_command(window_, LOWORD(wparam)); });
         return 0;
       }
       break;
@@ -242,7 +242,7 @@ LRESULT TopLevelWindow::handle_message(UINT message, WPARAM wparam, LPARAM lpara
       for (auto& task : std::exchange(later_, {})) guarded(task);
       return 0;
     case kShowContextMenu:
-      if (auto show = std::exchange(context_menu_, nullptr)) guarded([&] { show(window_); });
+      if (auto show = std::exchange(context_menu_, nullptr)) run_or_log([&] { show(window_); });
       return 0;
     case WM_CLOSE:
       // The close box, Alt+F4, the taskbar. Logging off or shutting down is not asked here
@@ -258,7 +258,7 @@ LRESULT TopLevelWindow::handle_message(UINT message, WPARAM wparam, LPARAM lpara
       const LRESULT result = DefWindowProcW(window_, message, wparam, lparam);
       window_ = nullptr;
       // May delete this window: nothing may touch it after the call.
-      if (auto destroyed = std::exchange(on_destroyed_, nullptr)) guarded(destroyed);
+      if (auto destroyed = std::exchange(on_destroyed_, nullptr)) run_or_log(destroyed);
       return result;
     }
     default:
