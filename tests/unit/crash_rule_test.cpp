@@ -76,6 +76,6 @@ INSTANTIATE_TEST_SUITE_P(
                Crash{61s, give_up}}},
         Story{"JustUnderAMinuteGivesUp",
               {Navigate{1}, Crash{0s, reload}, Navigate{2}, Crash{59s, give_up}}}),
-    [](const testing::TestParamInfo<Story>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Story>& story) { return story.param.name; });
 
 }  // namespace

@@ -239,7 +239,7 @@ LRESULT TopLevelWindow::handle_message(UINT message, WPARAM wparam, LPARAM lpara
       }
       break;
     case kRunLater:
-      for (auto& task : std::exchange(later_, {})) guarded(task);
+      for (auto& task : std::exchange(later_, {})) run_or_log(task);
       return 0;
     case kShowContextMenu:
       if (auto show = std::exchange(context_menu_, nullptr)) run_or_log([&] { show(window_); });
