@@ -1,9 +1,9 @@
 // The in-window notice of a saved download: its name, "Abrir" (opens the file with its
-// default application; only for content that cannot run, see download_notice.cpp) and "Mostrar en la carpeta" (opens the Downloads folder). It goes when
-// the user closes it or uses one of its buttons, or by itself after ten seconds in which its
-// window was active and the pointer was not over it. Shown in the window, not as a desktop
-// notification, because it must reach the user with or without a notification service or
-// session bus.
+// default application; only for content that cannot run, see download_notice.cpp) and "Mostrar en
+// la carpeta" (opens the Downloads folder). It goes when the user closes it or uses one of its
+// buttons, or by itself after ten seconds in which its window was active and the pointer was not
+// over it. Shown in the window, not as a desktop notification, because it must reach the user with
+// or without a notification service or session bus.
 #pragma once
 
 #include <gtk/gtk.h>
