@@ -403,9 +403,8 @@ void WebView::complete_navigation(bool success, COREWEBVIEW2_WEB_ERROR_STATUS st
       .text("source", source_);
 }
 
-void WebView::navigation(const std::vector<std::wstring>& chain, bool user_initiated) {
-  if (closed_) return;
-  const UINT64 id = next_navigation_++;
+bool WebView::start_navigation(const std::vector<std::wstring>& chain, bool user_initiated,
+                               UINT64 id) {
   for (std::size_t i = 0; i < chain.size(); ++i) {
     auto args = make<NavigationStartingArgs>(chain[i], user_initiated, i > 0, id);
     navigation_starting_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); },
@@ -417,9 +416,16 @@ void WebView::navigation(const std::vector<std::wstring>& chain, bool user_initi
         .flag("cancel", args->cancelled());
     if (args->cancelled()) {
       complete_navigation(false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED, id);
-      return;
+      return false;
     }
   }
+  return true;
+}
+
+void WebView::navigation(const std::vector<std::wstring>& chain, bool user_initiated) {
+  if (closed_) return;
+  const UINT64 id = next_navigation_++;
+  if (!start_navigation(chain, user_initiated, id)) return;
   source_ = chain.back();
   complete_navigation(true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, id);
 }
@@ -540,19 +546,7 @@ void WebView::resource(const std::wstring& uri, const std::wstring& method,
 void WebView::navigation_download(const std::vector<std::wstring>& chain) {
   if (closed_) return;
   const UINT64 id = next_navigation_++;
-  for (std::size_t i = 0; i < chain.size(); ++i) {
-    auto args = make<NavigationStartingArgs>(chain[i], true, i > 0, id);
-    navigation_starting_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); });
-    Record("event", "ICoreWebView2.NavigationStarting")
-        .number("id", static_cast<long long>(id))
-        .text("uri", chain[i])
-        .flag("redirect", i > 0)
-        .flag("cancel", args->cancelled());
-    if (args->cancelled()) {
-      complete_navigation(false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED, id);
-      return;
-    }
-  }
+  if (!start_navigation(chain, true, id)) return;
   download(chain.back(), false);
   complete_navigation(false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED, id);
 }

@@ -218,6 +218,9 @@ class WebView final : public WebViewDefaults {
  private:
   HRESULT closed_call(const char* method);
   void leave_page_for(const std::wstring& target);
+  // NavigationStarting for the address and each redirect, one navigation id; false (the
+  // navigation completed as cancelled) when a handler cancelled it.
+  bool start_navigation(const std::vector<std::wstring>& chain, bool user_initiated, UINT64 id);
   void complete_navigation(bool success, COREWEBVIEW2_WEB_ERROR_STATUS status, UINT64 id);
   bool filtered(const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) const;
 
