@@ -80,7 +80,9 @@ CASES = [
     pytest.param(link(0, REFUSED, target="_blank", extra='onclick="event.preventDefault()"'),
                  real(), [True], [], [], id="already-prevented"),
     # Only the main button makes a click event, so the link-click handling never sees another.
-    pytest.param(link(0, REFUSED), real(button_number=2), [], [], [], id="middle-button"),
+    # The engine follows a plain link on a middle click in the same view; that navigation goes
+    # through the policy, which hands the refused address to the default browser once.
+    pytest.param(link(0, REFUSED), real(button_number=2), [], [], [REFUSED], id="middle-button"),
     # Alt and Meta clicks, and clicks of another button, are dispatched by the page: openbox
     # keeps Alt+click for moving windows.
     pytest.param(link(0, REFUSED, target="_blank"), dispatched("{}"), [True], open_url(REFUSED), [],

@@ -1,6 +1,8 @@
 #include "platform/linux/navigation_policy.hpp"
 
 #include "core/navigation.hpp"
+#include "core/trust.hpp"
+#include "platform/linux/origin_guards.hpp"
 #include "platform/linux/window.hpp"
 #include "shell/fatal.hpp"
 
@@ -30,7 +32,16 @@ bool is_download(WebKitResponsePolicyDecision* decision) noexcept {
   return attachment;
 }
 
-gboolean on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,
+// A frame's own document that is a file: its server, not the document that made the frame,
+// chose to send a file, so it is judged as a frame's download on its own origin (only the
+// service's pass). The download's Referer would name the embedding page.
+bool frame_may_download(WebKitWebView* view, WebKitURIResponse* response) noexcept {
+  const char* uri = webkit_uri_response_get_uri(response);
+  if (uri == nullptr) return false;
+  return core::may_start_download(view_classifies(view, uri), core::Position::frame);
+}
+
+gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer self) noexcept {
   const auto& window = *static_cast<const TopLevelWindow*>(self);
   switch (type) {
@@ -43,10 +54,14 @@ gboolean on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decisio
       return TRUE;
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
       auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
       if (!webkit_response_policy_decision_is_main_frame_main_resource(response_decision)) {
+        if (is_download(response_decision) && !frame_may_download(view, response)) {
+          webkit_policy_decision_ignore(decision);
+          return TRUE;
+        }
         return FALSE;
       }
-      WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
       if (is_download(response_decision)) {
         // Not a page to show but a file, wherever it was redirected to (signed links to a
         // storage host): judged as a download, by the document that started it.
