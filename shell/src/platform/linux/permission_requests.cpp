@@ -2,6 +2,7 @@
 
 #include "core/trust.hpp"
 #include "platform/linux/notification_store.hpp"
+#include "platform/linux/origin_guards.hpp"
 #include "platform/linux/window.hpp"
 #include "url/url.hpp"
 
@@ -11,7 +12,6 @@ PermissionRequests::PermissionRequests(TopLevelWindow& window, NotificationStore
     : window_(window), store_(store) {
   WebKitWebView* view = window_.web_view();
   g_signal_connect(view, "permission-request", G_CALLBACK(&PermissionRequests::on_request), this);
-  g_signal_connect(view, "load-changed", G_CALLBACK(&PermissionRequests::on_load_changed), this);
 }
 
 PermissionRequests::~PermissionRequests() {
@@ -38,22 +38,10 @@ gboolean PermissionRequests::on_request(WebKitWebView* /*view*/, WebKitPermissio
   return TRUE;
 }
 
-void PermissionRequests::on_load_changed(WebKitWebView* view, WebKitLoadEvent event,
-                                         gpointer self) noexcept {
-  if (event != WEBKIT_LOAD_COMMITTED) return;
-  auto& requests = *static_cast<PermissionRequests*>(self);
-  const char* uri = webkit_web_view_get_uri(view);
-  try {
-    requests.page_address_ = uri != nullptr ? uri : "";
-  } catch (...) {
-    requests.page_address_.clear();
-  }
-}
-
 void PermissionRequests::decide_notifications(WebKitPermissionRequest* request) {
   // The engine does not say which frame asks; the request is judged as the top document's,
   // which is whom the dialog names. Pages without a host (about:, data:, blob:) get nothing.
-  auto page = url::parse(page_address_);
+  auto page = url::parse(committed_top_document(window_.web_view()));
   const bool web =
       page && (page->scheme() == "https" || page->scheme() == "http") && !page->hostname().empty();
   if (!web ||

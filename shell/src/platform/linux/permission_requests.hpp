@@ -31,12 +31,10 @@ class PermissionRequests {
 
   static gboolean on_request(WebKitWebView* view, WebKitPermissionRequest* request,
                              gpointer self) noexcept;
-  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) noexcept;
   static void on_response(GtkDialog* dialog, int response, gpointer self) noexcept;
 
   TopLevelWindow& window_;
   NotificationStore& store_;
-  std::string page_address_;  // the committed top-level document's address
   // The one open question, if any.
   GObjectPtr<GtkWindow> dialog_;
   GObjectPtr<WebKitPermissionRequest> pending_;
