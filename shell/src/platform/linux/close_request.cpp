@@ -1,5 +1,6 @@
 #include "platform/linux/close_request.hpp"
 
+#include <memory>
 #include <utility>
 
 #include "platform/linux/downloads.hpp"
@@ -57,14 +58,15 @@ void CloseRequests::end_question() noexcept {
 gboolean CloseRequests::on_close_request(GtkWindow* /*window*/, gpointer self) noexcept {
   auto& requests = *static_cast<CloseRequests*>(self);
   try {
-    if (requests.question_) {
+    if (requests.step_ == Step::leaving) {
+      // Already going.
+    } else if (requests.question_) {
       gtk_window_present(requests.question_.get());
     } else if (requests.step_ == Step::asking_the_page) {
       // The page has been asked and has not answered. A page that hangs in its handler would
       // keep the window open for good: an unresponsive one loses its say.
       if (!webkit_web_view_get_is_web_process_responsive(requests.view_)) {
-        cancel_downloads(requests.view_);
-        gtk_window_destroy(requests.window_);  // deletes this object
+        requests.leave();  // may delete this object
       }
     } else if (has_running_downloads(requests.view_)) {
       requests.ask_about_downloads();
@@ -155,8 +157,20 @@ void CloseRequests::on_view_close(WebKitWebView* view, gpointer self) noexcept {
   if (requests.step_ != Step::asking_the_page) return;
   // The view and the window go with this object: keep the view until its signal is done.
   const auto keep = retain(view);
-  cancel_downloads(view);
-  gtk_window_destroy(requests.window_);  // deletes this object
+  requests.leave();  // may delete this object
+}
+
+void CloseRequests::leave() noexcept {
+  step_ = Step::leaving;
+  // The window goes from the screen now, and is destroyed once its cancelled downloads have
+  // left nothing behind.
+  gtk_widget_set_visible(GTK_WIDGET(window_), FALSE);
+  try {
+    std::shared_ptr<GtkWindow> window = retain(window_);
+    cancel_downloads(view_, [window] { gtk_window_destroy(window.get()); });
+  } catch (...) {
+    gtk_window_destroy(window_);  // deletes this object
+  }
 }
 
 void CloseRequests::on_web_process_terminated(WebKitWebView* /*view*/,

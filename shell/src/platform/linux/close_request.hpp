@@ -23,7 +23,7 @@ class CloseRequests {
   CloseRequests& operator=(const CloseRequests&) = delete;
 
  private:
-  enum class Step { idle, asking_about_downloads, asking_the_page };
+  enum class Step { idle, asking_about_downloads, asking_the_page, leaving };
 
   static gboolean on_close_request(GtkWindow* window, gpointer self) noexcept;
   static void on_view_close(WebKitWebView* view, gpointer self) noexcept;
@@ -39,6 +39,7 @@ class CloseRequests {
   void ask_the_page();
   void ask_the_user_to_leave(WebKitScriptDialog* dialog);
   void end_question() noexcept;
+  void leave() noexcept;
 
   GtkWindow* window_;
   WebKitWebView* view_;

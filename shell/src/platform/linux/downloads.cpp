@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,6 +64,32 @@ struct Staging {
   std::shared_ptr<Running> running = std::make_shared<Running>();
 };
 
+// Downloads that were cancelled and that the engine has not let go of yet. The engine reports a
+// cancellation from its network process once it has closed and removed its own files there;
+// removing the staging folder before that races with it.
+struct Settling {
+  std::vector<std::filesystem::path> folders;  // their staging folders
+  std::size_t left = 0;                        // how many the engine has not reported yet
+  std::function<void()> then;                  // runs once, when all are reported or time is up
+  bool done = false;
+
+  void finish() noexcept {
+    if (std::exchange(done, true)) return;
+    for (const auto& folder : folders) {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    }
+    if (auto next = std::exchange(then, nullptr)) next();
+  }
+
+  void one_reported() noexcept {
+    if (left > 0 && --left == 0) finish();
+  }
+};
+
+// How long a cancelled download may take to be reported before its staging copy goes anyway.
+constexpr guint kSettlingPatienceMs = 5000;
+
 // One download's state, owned by its WebKitDownload.
 struct Job {
   WebKitDownload* download = nullptr;  // its owner
@@ -71,12 +98,15 @@ struct Job {
   std::filesystem::path folder;        // its own staging folder, once made
   std::string name;                    // the safe name it is saved under
   bool failed = false;
+  std::shared_ptr<Settling> settling;  // set once it has been cancelled
 
   void discard() noexcept {
-    if (folder.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    folder.clear();
+    if (!folder.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+      folder.clear();
+    }
+    if (auto cancelled = std::move(settling)) cancelled->one_reported();
   }
 
   void stop_running() noexcept {
@@ -226,27 +256,44 @@ bool has_running_downloads(WebKitWebView* view) noexcept {
          });
 }
 
-void cancel_downloads(WebKitWebView* view) noexcept {
-  Running* running = running_downloads(view);
-  if (running == nullptr) return;
+void cancel_downloads(WebKitWebView* view, std::function<void()> then) noexcept {
+  std::shared_ptr<Settling> settling;
   try {
+    settling = std::make_shared<Settling>();
+    settling->then = std::move(then);
     // Each download keeps its job alive, even when cancelling lets the engine drop it.
     std::vector<std::pair<GObjectPtr<WebKitDownload>, Job*>> ours;
-    for (Job* job : running->jobs) {
-      if (webkit_download_get_web_view(job->download) == view) {
-        ours.emplace_back(retain(job->download), job);
+    if (Running* running = running_downloads(view)) {
+      for (Job* job : running->jobs) {
+        if (webkit_download_get_web_view(job->download) == view) {
+          ours.emplace_back(retain(job->download), job);
+          settling->folders.push_back(job->folder);
+        }
       }
     }
-    // The engine reports the failure later, from its network process: the staging copy goes
-    // now, in case the process ends before that.
+    settling->left = ours.size();
+    if (ours.empty()) {
+      settling->finish();
+      return;
+    }
     for (auto& [download, job] : ours) {
       job->failed = true;
+      job->settling = settling;
       job->stop_running();
-      webkit_download_cancel(download.get());
-      job->discard();
     }
+    // The engine may never report (its network process gone): the staging copies go anyway.
+    g_timeout_add_full(
+        G_PRIORITY_DEFAULT, kSettlingPatienceMs,
+        [](gpointer data) noexcept -> gboolean {
+          static_cast<std::shared_ptr<Settling>*>(data)->get()->finish();
+          return G_SOURCE_REMOVE;
+        },
+        std::make_unique<std::shared_ptr<Settling>>(settling).release(),
+        [](gpointer data) noexcept { delete static_cast<std::shared_ptr<Settling>*>(data); });
+    for (auto& [download, job] : ours) webkit_download_cancel(download.get());
   } catch (...) {
     // Out of memory: the downloads end with the process.
+    if (settling) settling->finish();
   }
 }
 

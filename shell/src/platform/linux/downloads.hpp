@@ -10,6 +10,7 @@
 #include <webkit/webkit.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace shell::platform::gtk {
 
@@ -20,7 +21,9 @@ void install_download_handling(WebKitNetworkSession* session, std::filesystem::p
 // Whether a download that `view` started is still running.
 [[nodiscard]] bool has_running_downloads(WebKitWebView* view) noexcept;
 
-// Cancels the downloads `view` started that are still running; their staging copies go at once.
-void cancel_downloads(WebKitWebView* view) noexcept;
+// Cancels the downloads `view` started that are still running. `then` runs once the engine has
+// let go of each of them and their staging copies are gone (at once when there are none; after a
+// few seconds at most): ending the process before that could leave a copy behind.
+void cancel_downloads(WebKitWebView* view, std::function<void()> then) noexcept;
 
 }  // namespace shell::platform::gtk
