@@ -105,14 +105,11 @@ void GtkBackend::on_window_removed(GtkApplication* application, GtkWindow* /*win
 }
 
 Result<void> GtkBackend::create_window(WindowSpec spec) {
-  if (find_window(spec.label) != nullptr) {
-    return fail("a window with the label `" + spec.label + "` already exists");
-  }
+  if (auto free = windows_.may_add(spec.label); !free) return free;
   auto window = TopLevelWindow::create(*this, std::move(spec));
   if (!window) return std::unexpected(window.error());
-  auto& stored = windows_[(*window)->label()];
-  stored = std::move(*window);
-  stored->present();
+  std::string label = (*window)->label();
+  windows_.add(std::move(label), std::move(*window)).present();
   return {};
 }
 
@@ -126,14 +123,8 @@ void GtkBackend::add_page_command(std::string_view module, std::string_view oper
   page_bridge_->bridge().add_command(module, operation, std::move(handler));
 }
 
-TopLevelWindow* GtkBackend::find_window(std::string_view label) const {
-  auto found = windows_.find(label);
-  return found == windows_.end() ? nullptr : found->second.get();
-}
-
 void GtkBackend::forget_window(const TopLevelWindow& window) {
-  auto found = windows_.find(window.label());
-  if (found != windows_.end() && found->second.get() == &window) windows_.erase(found);
+  windows_.forget(window.label(), window);
 }
 
 }  // namespace shell::platform::gtk

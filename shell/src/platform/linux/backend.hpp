@@ -3,11 +3,11 @@
 
 #include <gtk/gtk.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "core/window_table.hpp"
 #include "platform/linux/gobject_ptr.hpp"
 #include "platform/linux/web_view.hpp"
 #include "platform/linux/window.hpp"
@@ -34,7 +34,12 @@ class GtkBackend final : public Backend {
                         bridge::Handler handler) override;
 
   // The window with this label, or nullptr. Windows live until the user closes them.
-  [[nodiscard]] TopLevelWindow* find_window(std::string_view label) const;
+  [[nodiscard]] TopLevelWindow* find_window(std::string_view label) const {
+    return windows_.find(label);
+  }
+  [[nodiscard]] const core::WindowTable<TopLevelWindow>& windows() const noexcept {
+    return windows_;
+  }
   [[nodiscard]] const Context& context() const noexcept { return context_; }
   [[nodiscard]] WebEnvironment& web() noexcept { return *web_; }
   [[nodiscard]] GtkApplication* application() const noexcept { return application_.get(); }
@@ -53,7 +58,7 @@ class GtkBackend final : public Backend {
   GObjectPtr<GtkApplication> application_;
   std::unique_ptr<WebEnvironment> web_;
   std::unique_ptr<PageBridge> page_bridge_;
-  std::map<std::string, std::unique_ptr<TopLevelWindow>, std::less<>> windows_;
+  core::WindowTable<TopLevelWindow> windows_;
   LoopCallbacks callbacks_;
   bool ready_ = false;
   int exit_code_ = 0;

@@ -76,7 +76,6 @@ void PageBridge::attach(TopLevelWindow& window, WebKitUserContentManager* manage
   const std::string handler(kMessageHandler);
   auto& a =
       attachments_.emplace_back(Attachment{this, window.label(), window.web_view_label(), manager});
-  host_.add_webview(a.webview_label, a.window_label);
 
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(),
                                                                          world.c_str());
@@ -118,7 +117,7 @@ void PageBridge::on_manager_gone(gpointer data, GObject* /*manager*/) noexcept {
   auto* a = static_cast<Attachment*>(data);
   auto* self = a->bridge;
   try {
-    self->host_.remove_webview(a->webview_label);
+    self->host_.forget_webview(a->webview_label);
     self->bridge_.forget_webview(a->webview_label);
   } catch (...) {
     // Forgetting is best effort; the web view is gone either way.

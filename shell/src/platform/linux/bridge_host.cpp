@@ -80,13 +80,10 @@ std::optional<X11Frame> x11_frame(GdkSurface* surface) {
 
 }  // namespace
 
-void BridgeHost::add_webview(const std::string& webview, const std::string& window) {
-  webview_windows_[webview] = window;
-}
-
-void BridgeHost::remove_webview(const std::string& webview) {
-  webview_windows_.erase(webview);
-  devtools_open_.erase(webview);
+void BridgeHost::forget_webview(std::string_view webview) {
+  if (const auto found = devtools_open_.find(webview); found != devtools_open_.end()) {
+    devtools_open_.erase(found);
+  }
 }
 
 GtkWindow* BridgeHost::gtk_window(std::string_view label) const {
@@ -95,13 +92,7 @@ GtkWindow* BridgeHost::gtk_window(std::string_view label) const {
 }
 
 std::vector<std::string> BridgeHost::window_labels() {
-  std::vector<std::string> labels;
-  for (const auto& [webview, window] : webview_windows_) {
-    if (gtk_window(window) && std::find(labels.begin(), labels.end(), window) == labels.end()) {
-      labels.push_back(window);
-    }
-  }
-  return labels;
+  return backend_.windows().labels();
 }
 
 std::optional<bridge::WindowState> BridgeHost::window(std::string_view label) {
@@ -217,26 +208,23 @@ Result<void> BridgeHost::toggle_maximised(std::string_view label) {
 
 std::vector<bridge::WebviewState> BridgeHost::webviews() {
   std::vector<bridge::WebviewState> all;
-  for (const auto& [webview, window_label] : webview_windows_) {
-    auto* window = backend_.find_window(window_label);
-    if (!window || !window->gtk_window()) continue;
-    GtkWidget* view = GTK_WIDGET(window->web_view());
+  backend_.windows().for_each([&](const std::string& label, const TopLevelWindow& window) {
+    GtkWidget* view = GTK_WIDGET(window.web_view());
     const double scale = gtk_widget_get_scale_factor(view);
     graphene_point_t at{};
     const graphene_point_t origin{};
-    if (!gtk_widget_compute_point(view, GTK_WIDGET(window->gtk_window()), &origin, &at))
-      at = origin;
-    all.push_back({webview,
-                   window_label,
+    if (!gtk_widget_compute_point(view, GTK_WIDGET(window.gtk_window()), &origin, &at)) at = origin;
+    // A window's one web view carries the window's label.
+    all.push_back({label,
+                   label,
                    {at.x * scale, at.y * scale},
                    {gtk_widget_get_width(view) * scale, gtk_widget_get_height(view) * scale}});
-  }
+  });
   return all;
 }
 
 Result<void> BridgeHost::toggle_devtools(std::string_view webview) {
-  const auto found = webview_windows_.find(webview);
-  auto* window = found == webview_windows_.end() ? nullptr : backend_.find_window(found->second);
+  auto* window = backend_.find_window(webview);
   if (!window) return fail("web view not found: " + std::string(webview));
   WebKitWebView* view = window->web_view();
   if (!webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(view))) {
@@ -287,8 +275,7 @@ std::optional<std::filesystem::path> BridgeHost::base_folder(bridge::BaseFolder 
 }
 
 void BridgeHost::run_in_page(std::string_view webview, std::string script) {
-  const auto found = webview_windows_.find(webview);
-  auto* window = found == webview_windows_.end() ? nullptr : backend_.find_window(found->second);
+  auto* window = backend_.find_window(webview);
   if (!window || !window->web_view()) return;  // the web view has gone; nothing to deliver to
   webkit_web_view_evaluate_javascript(window->web_view(), script.c_str(),
                                       static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,

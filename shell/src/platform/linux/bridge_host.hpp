@@ -23,8 +23,8 @@ class BridgeHost final : public bridge::Host {
   BridgeHost(const BridgeHost&) = delete;
   BridgeHost& operator=(const BridgeHost&) = delete;
 
-  void add_webview(const std::string& webview, const std::string& window);
-  void remove_webview(const std::string& webview);
+  // The web view with this label has gone: its developer tools are closed with it.
+  void forget_webview(std::string_view webview);
 
   std::vector<std::string> window_labels() override;
   std::optional<bridge::WindowState> window(std::string_view label) override;
@@ -56,7 +56,6 @@ class BridgeHost final : public bridge::Host {
   static void on_popup_closed(GtkPopover* popover, gpointer data) noexcept;
 
   GtkBackend& backend_;
-  std::map<std::string, std::string, std::less<>> webview_windows_;  // web view -> window
   std::map<std::string, bool, std::less<>> devtools_open_;
   std::function<void(bridge::MenuNode&)> menu_callback_;
   std::map<std::string, std::unique_ptr<MenuActions>, std::less<>> menu_actions_;

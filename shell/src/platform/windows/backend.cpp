@@ -63,9 +63,7 @@ int Win32Backend::run(LoopCallbacks callbacks) {
 }
 
 Result<void> Win32Backend::create_window(WindowSpec spec) {
-  if (find_window(spec.label) != nullptr) {
-    return fail("a window with the label `" + spec.label + "` already exists");
-  }
+  if (auto free = windows_.may_add(spec.label); !free) return free;
   if (!web_) {
     auto web = WebEnvironment::create(context_);
     if (!web) return std::unexpected(web.error());
@@ -73,8 +71,8 @@ Result<void> Win32Backend::create_window(WindowSpec spec) {
   }
   auto window = TopLevelWindow::create(*this, std::move(spec));
   if (!window) return std::unexpected(window.error());
-  TopLevelWindow* created = window->get();
-  windows_[created->label()] = std::move(*window);
+  std::string label = (*window)->label();
+  TopLevelWindow* created = &windows_.add(std::move(label), std::move(*window));
   loop_->window_opened();
   created->present([this, created] {
     forget_window(*created);
@@ -99,14 +97,8 @@ void Win32Backend::engine_failed(std::string_view reason) noexcept {
   loop_->exit(EventLoop::kFailureExitCode);
 }
 
-TopLevelWindow* Win32Backend::find_window(std::string_view label) const {
-  auto found = windows_.find(label);
-  return found == windows_.end() ? nullptr : found->second.get();
-}
-
 void Win32Backend::forget_window(const TopLevelWindow& window) {
-  auto found = windows_.find(window.label());
-  if (found != windows_.end() && found->second.get() == &window) windows_.erase(found);
+  windows_.forget(window.label(), window);
 }
 
 }  // namespace shell::platform::win32

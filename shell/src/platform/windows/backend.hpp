@@ -1,13 +1,13 @@
 // The Win32 backend: the main thread's message loop, the web engine and its top-level windows.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "../platform.hpp"
 #include "com.hpp"
+#include "core/window_table.hpp"
 #include "event_loop.hpp"
 #include "shell/fatal.hpp"
 #include "web_view.hpp"
@@ -32,7 +32,12 @@ class Win32Backend final : public Backend {
                         bridge::Handler handler) override;
 
   // The window with this label, or nullptr. Windows live until the user closes them.
-  [[nodiscard]] TopLevelWindow* find_window(std::string_view label) const;
+  [[nodiscard]] TopLevelWindow* find_window(std::string_view label) const {
+    return windows_.find(label);
+  }
+  [[nodiscard]] const core::WindowTable<TopLevelWindow>& windows() const noexcept {
+    return windows_;
+  }
   [[nodiscard]] const Context& context() const noexcept { return context_; }
   // The engine's environment, made when the first window is created. Asking for it before then
   // is a fault in the backend and ends the process at once.
@@ -54,7 +59,7 @@ class Win32Backend final : public Backend {
   std::unique_ptr<EventLoop> loop_;
   std::unique_ptr<WebEnvironment> web_;
   std::unique_ptr<PageBridge> page_bridge_;
-  std::map<std::string, std::unique_ptr<TopLevelWindow>, std::less<>> windows_;
+  core::WindowTable<TopLevelWindow> windows_;
 };
 
 }  // namespace shell::platform::win32

@@ -84,7 +84,6 @@ std::optional<std::string> PageBridge::answer(const std::string& window_label,
 }
 
 void PageBridge::attach(TopLevelWindow& window, wv2::ICoreWebView2* view) {
-  host_.add_webview(window.label(), window.label());
   const std::string label = window.label();
   EventRegistrationToken token{};
   view->add_WebMessageReceived(
@@ -141,7 +140,6 @@ void PageBridge::attach(TopLevelWindow& window, wv2::ICoreWebView2* view) {
 
 void PageBridge::detach(const TopLevelWindow& window) {
   try {
-    host_.remove_webview(window.label());
     bridge_.forget_webview(window.label());
   } catch (...) {
     // Forgetting is best effort; the web view is gone either way.

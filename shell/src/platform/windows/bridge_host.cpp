@@ -66,14 +66,6 @@ std::optional<std::filesystem::path> known_folder(const KNOWNFOLDERID& id) {
 
 }  // namespace
 
-void BridgeHost::add_webview(const std::string& webview, const std::string& window) {
-  webview_windows_[webview] = window;
-}
-
-void BridgeHost::remove_webview(const std::string& webview) {
-  webview_windows_.erase(webview);
-}
-
 HWND BridgeHost::native_window(std::string_view label) const {
   auto* window = backend_.find_window(label);
   return window != nullptr ? window->handle() : nullptr;
@@ -81,11 +73,9 @@ HWND BridgeHost::native_window(std::string_view label) const {
 
 std::vector<std::string> BridgeHost::window_labels() {
   std::vector<std::string> labels;
-  for (const auto& [webview, window] : webview_windows_) {
-    if (native_window(window) != nullptr && std::ranges::find(labels, window) == labels.end()) {
-      labels.push_back(window);
-    }
-  }
+  backend_.windows().for_each([&](const std::string& label, const TopLevelWindow& window) {
+    if (window.handle() != nullptr) labels.push_back(label);
+  });
   return labels;
 }
 
@@ -162,22 +152,21 @@ Result<void> BridgeHost::toggle_maximised(std::string_view label) {
 
 std::vector<bridge::WebviewState> BridgeHost::webviews() {
   std::vector<bridge::WebviewState> all;
-  for (const auto& [webview, window_label] : webview_windows_) {
-    HWND handle = native_window(window_label);
-    if (handle == nullptr) continue;
+  backend_.windows().for_each([&](const std::string& label, const TopLevelWindow& window) {
+    if (window.handle() == nullptr || window.web_view() == nullptr) return;
     RECT client{};
-    GetClientRect(handle, &client);  // the web view fills the client area
-    all.push_back({webview,
-                   window_label,
+    GetClientRect(window.handle(), &client);  // the web view fills the client area
+    // A window's one web view carries the window's label.
+    all.push_back({label,
+                   label,
                    {0, 0},
                    {static_cast<double>(client.right), static_cast<double>(client.bottom)}});
-  }
+  });
   return all;
 }
 
 Result<void> BridgeHost::toggle_devtools(std::string_view webview) {
-  const auto found = webview_windows_.find(webview);
-  auto* window = found == webview_windows_.end() ? nullptr : backend_.find_window(found->second);
+  auto* window = backend_.find_window(webview);
   if (window == nullptr || window->web_view() == nullptr) {
     return fail("web view not found: " + std::string(webview));
   }
@@ -219,8 +208,7 @@ std::optional<std::filesystem::path> BridgeHost::base_folder(bridge::BaseFolder 
 }
 
 void BridgeHost::run_in_page(std::string_view webview, std::string script) {
-  const auto found = webview_windows_.find(webview);
-  auto* window = found == webview_windows_.end() ? nullptr : backend_.find_window(found->second);
+  auto* window = backend_.find_window(webview);
   if (window == nullptr || window->web_view() == nullptr) return;  // gone: nothing to deliver to
   // ExecuteScript runs in the top document only.
   window->web_view()->ExecuteScript(

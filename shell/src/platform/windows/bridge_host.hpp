@@ -22,9 +22,6 @@ class BridgeHost final : public bridge::Host {
   BridgeHost(const BridgeHost&) = delete;
   BridgeHost& operator=(const BridgeHost&) = delete;
 
-  void add_webview(const std::string& webview, const std::string& window);
-  void remove_webview(const std::string& webview);
-
   std::vector<std::string> window_labels() override;
   std::optional<bridge::WindowState> window(std::string_view label) override;
   std::vector<bridge::Monitor> monitors() override;
@@ -56,7 +53,6 @@ class BridgeHost final : public bridge::Host {
   HWND native_window(std::string_view label) const;
 
   Win32Backend& backend_;
-  std::map<std::string, std::string, std::less<>> webview_windows_;  // web view -> window
   std::unique_ptr<Menus> menus_;
 };
 
