@@ -1,29 +1,14 @@
 // Routes checked page requests to the handlers of the shell's command modules.
 #pragma once
 
-#include <expected>
-#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
+#include "bridge/handler.hpp"
 #include "shell/permissions.hpp"
-#include "url/url.hpp"
 
 namespace shell::bridge {
-
-// Who sent a request, as the engine and the backend know it.
-struct Caller {
-  std::string_view window_label;
-  std::string_view webview_label;
-  const url::Url& page;
-  bool top_frame;
-};
-
-using Reply = std::expected<nlohmann::json, std::string>;
-using Handler = std::function<Reply(const nlohmann::json& args, const Caller& caller)>;
 
 class Dispatcher {
  public:

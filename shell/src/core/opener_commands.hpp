@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/dispatcher.hpp"
+#include "bridge/handler.hpp"
 
 namespace shell::core {
 

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/dispatcher.hpp"
+#include "bridge/handler.hpp"
 #include "shell/context.hpp"
 #include "shell/error.hpp"
 #include "shell/image.hpp"
