@@ -19,12 +19,18 @@
 //                     process environment holds it afterwards (what a started program inherits)
 //   probe early-web   makes the backend and asks it for the web engine's environment before any
 //                     window exists; prints "returned" if that comes back
+//   probe wait WHERE until|for
+//                     runs one of the event loop's waits (pump_until, pump_for) from WHERE:
+//                     "outside" any engine callback, "inside" a handler object the backend gives
+//                     the engine, or "after" such a handler returned; prints "ran" or "refused"
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/platform.hpp"
 #include "platform/windows/backend.hpp"
+#include "platform/windows/com.hpp"
+#include "platform/windows/event_loop.hpp"
 #include "platform/windows/handles.hpp"
 #include "platform/windows/text.hpp"
 #include "platform/windows/webview2_runtime.hpp"
@@ -175,6 +181,33 @@ int probe_early_web() {
   return 0;
 }
 
+// The wait, with a message queued for it to dispatch.
+bool wait_ran(const std::string& wait) {
+  PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
+  if (wait == "for") {
+    return win32::EventLoop::pump_for(std::chrono::milliseconds(20)).has_value();
+  }
+  int checks = 0;
+  return win32::EventLoop::pump_until([&] { return ++checks > 1; }).has_value();
+}
+
+int probe_wait(const std::string& where, const std::string& wait) {
+  bool ran = false;
+  if (where == "outside") {
+    ran = wait_ran(wait);
+  } else {
+    auto handler = win32::make_handler<win32::wv2::ICoreWebView2ExecuteScriptCompletedHandler>(
+        [&](HRESULT, LPCWSTR) {
+          if (where == "inside") ran = wait_ran(wait);
+          return S_OK;
+        });
+    handler->Invoke(S_OK, L"null");
+    if (where == "after") ran = wait_ran(wait);
+  }
+  std::puts(ran ? "ran" : "refused");
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** wide_argv) {
@@ -190,9 +223,10 @@ int wmain(int argc, wchar_t** wide_argv) {
   if (args.size() >= 2 && args[0] == "engine-folder") return probe_engine_folder(args[1]);
   if (args.size() >= 2 && args[0] == "load") return probe_load(args[1]);
   if (args.size() >= 1 && args[0] == "early-web") return probe_early_web();
+  if (args.size() >= 3 && args[0] == "wait") return probe_wait(args[1], args[2]);
   std::fputs(
       "usage: probe icon FILE | thread | window | host URL | open URL | engine-folder MODE | "
-      "load NAME | early-web\n",
+      "load NAME | early-web | wait WHERE until|for\n",
       stderr);
   return 2;
 }

@@ -196,6 +196,28 @@ def test_a_failed_creation_is_tried_again_before_it_ends_with_101(wine, fake, ap
     assert len(fake.calls("ICoreWebView2Environment.CreateCoreWebView2Controller")) == controllers
 
 
+@pytest.mark.parametrize("extra, waiting_on", [
+    # The engine has not answered yet: the environment, then the controller.
+    ({"VORNAK_FAKE_WEBVIEW2_HOLD": "environment"}, "CreateWebViewEnvironmentWithOptionsInternal"),
+    ({"VORNAK_FAKE_WEBVIEW2_HOLD": "controller"},
+     "ICoreWebView2Environment.CreateCoreWebView2Controller"),
+    # Between two attempts, while the failed one's delay runs.
+    ({"VORNAK_FAKE_WEBVIEW2_FAIL": "controller"},
+     "ICoreWebView2CreateCoreWebView2ControllerCompletedHandler.Invoke"),
+])
+def test_an_exit_while_the_web_view_is_made_ends_with_0_and_no_report(wine, fake, app, extra,
+                                                                        waiting_on):
+    fake.register("HKLM")
+    log = fatal_log(wine)
+    log.unlink(missing_ok=True)
+    process = start(wine, fake, app, extra)
+    fake.wait_for(lambda r: r["name"] == waiting_on, what=waiting_on)
+    fake.send("quit", 0)
+    code, stderr = finish(process)
+    assert (code, stderr.strip()) == (0, "")
+    assert not log.exists()
+
+
 # --- The web view in the window ---------------------------------------------------------
 
 def last_bounds(fake):

@@ -102,6 +102,19 @@ def test_context_thread_failure_reports_the_systems_description(wine):
     assert re.fullmatch(r"failed: \S.* \(os error [1-9][0-9]*\)", result.stdout.strip())
 
 
+@pytest.mark.parametrize("where, wait, outcome", [
+    ("outside", "until", "ran"),
+    ("outside", "for", "ran"),
+    # A nested message loop inside an engine callback hangs the engine: refused at once.
+    ("inside", "until", "refused"),
+    ("inside", "for", "refused"),
+    ("after", "until", "ran"),
+])
+def test_the_event_loop_never_waits_inside_an_engine_callback(wine, where, wait, outcome):
+    result = wine.run(env_path("VORNAK_PROBE"), "wait", where, wait, timeout=60)
+    assert result.stdout.strip() == outcome
+
+
 def window_geometry(wine):
     process = subprocess.Popen(["wine", str(env_path("VORNAK_PROBE")), "window"], env=wine.env,
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)

@@ -12,8 +12,18 @@ class Error {
   explicit Error(std::string message) : message_(std::move(message)) {}
   [[nodiscard]] const std::string& message() const noexcept { return message_; }
 
+  // The application was asked to end while the operation waited, and the operation was given
+  // up: the end the user or the program asked for, not a failure to report.
+  [[nodiscard]] static Error exit_request(std::string message) {
+    Error error(std::move(message));
+    error.exit_request_ = true;
+    return error;
+  }
+  [[nodiscard]] bool is_exit_request() const noexcept { return exit_request_; }
+
  private:
   std::string message_;
+  bool exit_request_ = false;
 };
 
 template <class T = void>

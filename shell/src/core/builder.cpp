@@ -98,10 +98,11 @@ Error Builder::run(Context context) && {
   platform::LoopCallbacks callbacks{
       .on_ready =
           [&] {
+            // An exit asked for while a window was being made ends the loop as asked.
             if (auto windows = create_configured_windows(app); !windows) {
-              setup_failure = windows.error().message();
+              if (!windows.error().is_exit_request()) setup_failure = windows.error().message();
             } else if (state_->setup) {
-              if (auto done = state_->setup(app); !done) {
+              if (auto done = state_->setup(app); !done && !done.error().is_exit_request()) {
                 setup_failure = "error encountered during setup hook: " + done.error().message();
               }
             }

@@ -25,11 +25,14 @@
 //   external_uri URI ORIGIN        a document of ORIGIN (may be empty) asks for an app protocol
 //   window_close                   the page calls window.close()
 //   resize WIDTH HEIGHT | move X Y | close    act on the top-level window of the web view
+//   quit CODE                      the thread's message loop is asked to end (WM_QUIT)
 //
 // Commands are read on the thread that created the environment, between the program's own
 // messages, so the program's handlers run where the engine would run them. Each command ends
 // with a {"kind": "done", "seq": N} record. VORNAK_FAKE_WEBVIEW2_FAIL=environment|controller
-// makes that creation fail (see creation_failure in web_view.hpp).
+// makes that creation fail (see creation_failure in web_view.hpp);
+// VORNAK_FAKE_WEBVIEW2_HOLD=environment|controller leaves it unanswered, as an engine still
+// starting would (see creation_held).
 #include <cwchar>
 #include <deque>
 #include <map>
@@ -96,7 +99,7 @@ void run_command(const std::wstring& line) {
     return i < f.size() ? std::wcstol(f[i].c_str(), nullptr, 0) : 0;
   };
   bool known = true;
-  if (view == nullptr && verb != L"close") {
+  if (view == nullptr && verb != L"close" && verb != L"quit") {
     known = false;
   } else if (verb == L"navigate" && f.size() >= 2) {
     view->navigation({f.begin() + 1, f.end()}, true);
@@ -151,6 +154,8 @@ void run_command(const std::wstring& line) {
   } else if (verb == L"move" && f.size() == 3) {
     SetWindowPos(top_level(), nullptr, number(1), number(2), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else if (verb == L"quit" && f.size() == 2) {
+    PostQuitMessage(number(1));
   } else if (verb == L"close" && f.size() == 1) {
     PostMessageW(top_level(), WM_CLOSE, 0, 0);
   } else {
@@ -313,6 +318,10 @@ HRESULT creation_failure(const wchar_t* what) {
   return code.empty() ? E_FAIL : static_cast<HRESULT>(std::wcstoul(code.c_str(), nullptr, 0));
 }
 
+bool creation_held(const wchar_t* what) {
+  return fake_webview2::environment(L"VORNAK_FAKE_WEBVIEW2_HOLD") == what;
+}
+
 void post(std::function<void()> task) {
   engine().tasks.push_back(std::move(task));
   PostMessageW(engine().window, kRunTasks, 0, 0);
@@ -339,6 +348,7 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateWebViewEnvironment
   }
   if (handler == nullptr) return E_POINTER;
   if (!start_engine_window()) return HRESULT_FROM_WIN32(GetLastError());
+  if (creation_held(L"environment")) return S_OK;
   ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> keep(handler);
   const HRESULT failure = creation_failure(L"environment");
   post([keep, failure] {

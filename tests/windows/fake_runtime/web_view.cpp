@@ -752,6 +752,7 @@ HRESULT Environment::CreateCoreWebView2Controller(
   }
   auto controller = make<Controller>(parent, make<WebView>(ComPtr<Environment>(this)));
   controllers().push_back(controller);
+  if (creation_held(L"controller")) return S_OK;
   post([keep, controller] {
     Record("event", "ICoreWebView2CreateCoreWebView2ControllerCompletedHandler.Invoke")
         .flag("success", true);

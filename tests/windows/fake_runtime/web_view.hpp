@@ -318,6 +318,8 @@ class Environment final : public EnvironmentDefaults {
 // that VORNAK_FAKE_WEBVIEW2_FAIL=what asks for, VORNAK_FAKE_WEBVIEW2_FAIL_CODE (default E_FAIL),
 // for the first VORNAK_FAKE_WEBVIEW2_FAIL_TIMES creations (default: every one).
 HRESULT creation_failure(const wchar_t* what);
+// Whether VORNAK_FAKE_WEBVIEW2_HOLD names that creation: it is then never answered.
+bool creation_held(const wchar_t* what);
 
 // The custom schemes the program registered with its environment options, each with the
 // origins it allows (wildcards * and ?).

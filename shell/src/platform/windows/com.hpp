@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "../platform.hpp"
+#include "event_loop.hpp"
 #include "win32.hpp"
 
 #include <objbase.h>
@@ -122,8 +123,10 @@ struct InvokeSignature<HRESULT (STDMETHODCALLTYPE Interface::*)(Args...)> {
       if (left == 0) std::unique_ptr<Object>{this};  // the last reference owns the object
       return left;
     }
-    // Nothing may unwind into the engine: an exception becomes E_FAIL.
+    // Nothing may unwind into the engine: an exception becomes E_FAIL. The event loop knows
+    // that the engine is waiting for the call to return.
     HRESULT STDMETHODCALLTYPE Invoke(Args... args) override {
+      const EventLoop::EngineCallback inside;
       try {
         return callable_(args...);
       } catch (...) {

@@ -13,6 +13,10 @@ constexpr const wchar_t* kClassName = L"ShellEventLoop";
 constexpr UINT kReady = WM_APP + 1;
 constexpr UINT kExit = WM_APP + 2;
 
+// How many engine callbacks the thread is inside (they can nest: a handler may call the engine,
+// which may raise another event at once).
+thread_local int engine_callbacks = 0;
+
 // Runs a callback of the core from a window procedure: nothing may unwind into the system's
 // dispatcher, so an exception ends the loop as a failure.
 template <class Callback>
@@ -68,30 +72,44 @@ int EventLoop::run(LoopCallbacks callbacks) {
   }
 }
 
-bool EventLoop::pump_until(const std::function<bool()>& done) {
+EventLoop::EngineCallback::EngineCallback() noexcept {
+  ++engine_callbacks;
+}
+
+EventLoop::EngineCallback::~EngineCallback() {
+  --engine_callbacks;
+}
+
+bool EventLoop::inside_engine_callback() noexcept {
+  return engine_callbacks > 0;
+}
+
+std::expected<void, EventLoop::WaitStop> EventLoop::pump_until(const std::function<bool()>& done) {
+  if (inside_engine_callback()) return std::unexpected(WaitStop::InsideEngineCallback);
   MSG message{};
   while (!done()) {
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got == 0) {
       PostQuitMessage(static_cast<int>(message.wParam));
-      return false;
+      return std::unexpected(WaitStop::Ending);
     }
     if (got == -1) {
       PostQuitMessage(kFailureExitCode);
-      return false;
+      return std::unexpected(WaitStop::Ending);
     }
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
-  return true;
+  return {};
 }
 
-bool EventLoop::pump_for(std::chrono::milliseconds delay) {
+std::expected<void, EventLoop::WaitStop> EventLoop::pump_for(std::chrono::milliseconds delay) {
+  if (inside_engine_callback()) return std::unexpected(WaitStop::InsideEngineCallback);
   const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(delay.count());
   // A thread timer: its WM_TIMER carries no window and no procedure, and only wakes the pump.
   const UINT_PTR timer = SetTimer(nullptr, 0, static_cast<UINT>(delay.count()), nullptr);
-  if (timer == 0) return true;  // no timer to wait with: go on at once
-  const bool waited = pump_until([deadline] { return GetTickCount64() >= deadline; });
+  if (timer == 0) return {};  // no timer to wait with: go on at once
+  const auto waited = pump_until([deadline] { return GetTickCount64() >= deadline; });
   KillTimer(nullptr, timer);
   return waited;
 }

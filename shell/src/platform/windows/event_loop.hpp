@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <expected>
 #include <functional>
 #include <memory>
 
@@ -38,13 +39,31 @@ class EventLoop {
   // The code the loop ends with when code run from it fails unexpectedly.
   static constexpr int kFailureExitCode = 101;
 
+  // Why a wait below did not run to its end.
+  enum class WaitStop {
+    // The loop was asked to end meanwhile; the request is passed on to run().
+    Ending,
+    // The wait was asked for from inside a web engine callback, where a nested message loop
+    // hangs the engine: nothing was dispatched.
+    InsideEngineCallback,
+  };
   // Dispatches the thread's messages, as run() does, until `done` holds. The web engine answers
-  // its asynchronous calls through these messages. false when the loop was asked to end
-  // meanwhile: the request is passed on to run().
-  static bool pump_until(const std::function<bool()>& done);
+  // its asynchronous calls through these messages.
+  static std::expected<void, WaitStop> pump_until(const std::function<bool()>& done);
   // Dispatches the thread's messages for `delay`, woken by a timer: a wait during which the
-  // loop keeps running. false when the loop was asked to end meanwhile.
-  static bool pump_for(std::chrono::milliseconds delay);
+  // loop keeps running.
+  static std::expected<void, WaitStop> pump_for(std::chrono::milliseconds delay);
+
+  // Marks the calling thread as running a web engine callback while it lives; the waits above
+  // refuse to run meanwhile. Every handler the backend gives the engine is run inside one.
+  class EngineCallback {
+   public:
+    EngineCallback() noexcept;
+    ~EngineCallback();
+    EngineCallback(const EngineCallback&) = delete;
+    EngineCallback& operator=(const EngineCallback&) = delete;
+  };
+  [[nodiscard]] static bool inside_engine_callback() noexcept;
 
  private:
   static LRESULT CALLBACK procedure(HWND, UINT, WPARAM, LPARAM) noexcept;

@@ -39,9 +39,25 @@ struct Pending {
   ComPtr<Object> object;
 };
 
+// E_ILLEGAL_METHOD_CALL, which MinGW's headers lack.
+constexpr HRESULT kIllegalMethodCall = static_cast<HRESULT>(0x8000000EL);
+
+// A creation step's wait that did not run to its end, as the step reports it: E_ABORT when the
+// application is ending, E_ILLEGAL_METHOD_CALL when it was asked for inside an engine callback.
+HRESULT stopped(EventLoop::WaitStop stop) {
+  return stop == EventLoop::WaitStop::Ending ? E_ABORT : kIllegalMethodCall;
+}
+
+Error wait_stopped(EventLoop::WaitStop stop, const std::string& what) {
+  if (stop == EventLoop::WaitStop::Ending) {
+    return Error::exit_request("the application was closed while " + what);
+  }
+  return Error("cannot wait for the web engine inside one of its callbacks while " + what);
+}
+
 Result<void> wait_for(const std::function<bool()>& done, const char* what) {
-  if (!EventLoop::pump_until(done)) {
-    return fail(std::string("the application was closed while ") + what);
+  if (auto waited = EventLoop::pump_until(done); !waited) {
+    return std::unexpected(wait_stopped(waited.error(), what));
   }
   return {};
 }
@@ -189,7 +205,9 @@ std::expected<wv2::ICoreWebView2Environment*, HRESULT> WebEnvironment::start() {
   const HRESULT started = runtime_.create_environment(
       true, static_cast<int>(runtime_.kind), user_data_.c_str(), options.get(), handler.get());
   if (FAILED(started)) return std::unexpected(started);
-  if (!EventLoop::pump_until([&] { return pending->done; })) return std::unexpected(E_ABORT);
+  if (auto waited = EventLoop::pump_until([&] { return pending->done; }); !waited) {
+    return std::unexpected(stopped(waited.error()));
+  }
   if (FAILED(pending->result)) return std::unexpected(pending->result);
   if (!pending->object) return std::unexpected(E_POINTER);
   environment_ = std::move(pending->object);
@@ -224,7 +242,9 @@ std::expected<ComPtr<wv2::ICoreWebView2Controller>, HRESULT> request_controller(
       FAILED(started)) {
     return std::unexpected(started);
   }
-  if (!EventLoop::pump_until([&] { return pending->done; })) return std::unexpected(E_ABORT);
+  if (auto waited = EventLoop::pump_until([&] { return pending->done; }); !waited) {
+    return std::unexpected(stopped(waited.error()));
+  }
   if (FAILED(pending->result)) return std::unexpected(pending->result);
   if (!pending->object) return std::unexpected(E_POINTER);
   return std::move(pending->object);
@@ -238,6 +258,7 @@ constexpr int kCreationAttempts = 3;
 constexpr auto kCreationRetryDelay = std::chrono::milliseconds(500);
 
 Result<ComPtr<wv2::ICoreWebView2Controller>> create_controller(WebEnvironment& web, HWND parent) {
+  const std::string made = "the web view was made";
   std::string failures;
   for (int attempt = 1;; ++attempt) {
     const char* step = "the WebView2 engine did not start";
@@ -250,15 +271,18 @@ Result<ComPtr<wv2::ICoreWebView2Controller>> create_controller(WebEnvironment& w
     } else {
       return std::move(*controller);
     }
-    if (code == E_ABORT) return fail("the application was closed while the web view was made");
+    if (code == E_ABORT) return std::unexpected(wait_stopped(EventLoop::WaitStop::Ending, made));
+    if (code == kIllegalMethodCall) {
+      return std::unexpected(wait_stopped(EventLoop::WaitStop::InsideEngineCallback, made));
+    }
     failures += (failures.empty() ? "" : "; ") + std::string("attempt ") + std::to_string(attempt) +
                 ": " + step + ": " + describe_hresult(code);
     if (code == HRESULT_FROM_WIN32(ERROR_INVALID_STATE) || attempt == kCreationAttempts) {
       return fail("failed to create the web view: " + failures);
     }
     web.restart();
-    if (!EventLoop::pump_for(kCreationRetryDelay)) {
-      return fail("the application was closed while the web view was made");
+    if (auto waited = EventLoop::pump_for(kCreationRetryDelay); !waited) {
+      return std::unexpected(wait_stopped(waited.error(), made));
     }
   }
 }
