@@ -25,8 +25,8 @@ GtkWidget* make_question(GtkWindow* parent, const char* title, const char* text,
 
 }  // namespace
 
-CloseRequests::CloseRequests(GtkWindow* window, WebKitWebView* view)
-    : window_(window), view_(view) {
+CloseRequests::CloseRequests(GtkWindow* window, ViewDownloads& downloads)
+    : window_(window), downloads_(downloads), view_(downloads.view()) {
   g_signal_connect(window_, "close-request", G_CALLBACK(&CloseRequests::on_close_request), this);
   g_signal_connect(view_, "close", G_CALLBACK(&CloseRequests::on_view_close), this);
   // After the origin guards, which let the engine's "leave this page?" through.
@@ -63,10 +63,10 @@ gboolean CloseRequests::on_close_request(GtkWindow* /*window*/, gpointer self) n
       // The page has been asked and has not answered. A page that hangs in its handler would
       // keep the window open for good: an unresponsive one loses its say.
       if (!webkit_web_view_get_is_web_process_responsive(requests.view_)) {
-        cancel_downloads(requests.view_);
+        requests.downloads_.cancel();
         gtk_window_destroy(requests.window_);  // deletes this object
       }
-    } else if (has_running_downloads(requests.view_)) {
+    } else if (requests.downloads_.running()) {
       requests.ask_about_downloads();
     } else {
       requests.ask_the_page();  // may delete this object
@@ -155,7 +155,7 @@ void CloseRequests::on_view_close(WebKitWebView* view, gpointer self) noexcept {
   if (requests.step_ != Step::asking_the_page) return;
   // The view and the window go with this object: keep the view until its signal is done.
   const auto keep = retain(view);
-  cancel_downloads(view);
+  requests.downloads_.cancel();
   gtk_window_destroy(requests.window_);  // deletes this object
 }
 

@@ -10,16 +10,16 @@
 
 #include <string>
 
+#include "core/notification_answers.hpp"
 #include "platform/linux/gobject_ptr.hpp"
 
 namespace shell::platform::gtk {
 
 class TopLevelWindow;
-class NotificationStore;
 
 class PermissionRequests {
  public:
-  PermissionRequests(TopLevelWindow& window, NotificationStore& store);
+  PermissionRequests(TopLevelWindow& window, core::NotificationAnswers& answers);
   ~PermissionRequests();
   PermissionRequests(const PermissionRequests&) = delete;
   PermissionRequests& operator=(const PermissionRequests&) = delete;
@@ -34,7 +34,7 @@ class PermissionRequests {
   static void on_response(GtkDialog* dialog, int response, gpointer self) noexcept;
 
   TopLevelWindow& window_;
-  NotificationStore& store_;
+  core::NotificationAnswers& answers_;
   // The one open question, if any.
   GObjectPtr<GtkWindow> dialog_;
   GObjectPtr<WebKitPermissionRequest> pending_;
