@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -170,6 +171,8 @@ struct FolderCase {
   std::size_t real_limit;
   bool broken;
   std::string expected;  // the name placed; empty when none is
+
+  friend void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.what; }
 };
 
 class FreeNames : public testing::TestWithParam<FolderCase> {};

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct ReadCase {
   const char* what;
   std::string text;
   std::vector<NotificationAnswer> expected;
+
+  friend void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.what; }
 };
 
 class AnswerFiles : public testing::TestWithParam<ReadCase> {};

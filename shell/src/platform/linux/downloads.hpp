@@ -1,10 +1,11 @@
-// Downloads: judged by the document that started them (core::may_start_download: the top
-// document when it is trusted there, a frame only on the service; a data: address has no
-// origin the rules trust), written by the engine into a private staging folder of their own,
-// and moved into the user's Downloads folder when finished under a name no file there has,
-// taken atomically. The engine's side files (".wkdownload") live only in the staging folder, a
-// cancelled or failed download leaves nothing, and every saved file is announced in its
-// window. The downloads still running are known per web view, so that closing a window can
+// Downloads: judged by the document that started them with the view's origin guards
+// (core::may_start_download: the top document when it is trusted there, a frame only on the
+// service; a data: address, whose origin is opaque, only in a window that classifies no
+// origins and so trusts every one as the service), written by the engine into a private staging
+// folder of their own, and moved into the user's Downloads folder when finished under a name no
+// file there has, taken atomically. The engine's side files (".wkdownload") live only in the
+// staging folder, a cancelled or failed download leaves nothing, and every saved file is announced
+// in its window. The downloads still running are known per web view, so that closing a window can
 // ask about them first.
 #pragma once
 

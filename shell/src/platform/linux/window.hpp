@@ -1,5 +1,5 @@
 // One top-level window of the Linux backend: a GtkWindow whose child is a box holding the find
-// bar above the web view (WindowFeatures::content()).
+// bar above the web view, which has its download notices over it (WindowFeatures::content()).
 // Other parts of the backend reach a window through GtkBackend::find_window(label).
 #pragma once
 
