@@ -1,8 +1,12 @@
 // The names downloads are saved under, on Linux's and on Windows's rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <ostream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "core/download_name.hpp"
 
@@ -156,5 +160,104 @@ INSTANTIATE_TEST_SUITE_P(
         NumberedCase{"a.b." + kLong + ".sh", 0, 40, "a.b." + std::string(33, 'x') + ".sh"},
         // a cut that ends in dots or spaces drops them
         NumberedCase{"abc. . def.pdf", 0, 10, "abc.pdf"}));
+
+// A folder as a backend sees it while placing a file: names already there, the longest name
+// its file system really takes, and a failure that no name avoids.
+struct FolderCase {
+  const char* what;
+  std::string name;
+  std::size_t told_limit;
+  std::set<std::string> taken;
+  std::size_t real_limit;
+  bool broken;
+  std::string expected;  // the name placed; empty when none is
+
+  friend void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.what; }
+};
+
+class FreeNames : public testing::TestWithParam<FolderCase> {};
+
+TEST_P(FreeNames, TakeTheFirstNameNoFileHas) {
+  const auto& c = GetParam();
+  std::vector<std::string> tried;
+  const auto placed = shell::core::place_under_free_name(
+      c.name, c.told_limit, [&](const std::string& candidate, std::string& why) {
+        tried.push_back(candidate);
+        if (c.broken) {
+          why = "Permission denied";
+          return shell::core::PlaceOutcome::failed;
+        }
+        if (candidate.size() > c.real_limit) return shell::core::PlaceOutcome::name_too_long;
+        if (c.taken.contains(candidate)) return shell::core::PlaceOutcome::name_taken;
+        return shell::core::PlaceOutcome::placed;
+      });
+  if (c.expected.empty()) {
+    ASSERT_FALSE(placed) << *placed;
+    if (c.broken) {
+      EXPECT_EQ(placed.error().message(), "Permission denied");
+      EXPECT_EQ(tried.size(), 1U);
+    }
+  } else {
+    ASSERT_TRUE(placed) << placed.error().message();
+    EXPECT_EQ(*placed, c.expected);
+    EXPECT_EQ(tried.back(), c.expected);
+  }
+  // No name past the limit the folder told is ever tried.
+  for (const auto& candidate : tried) EXPECT_LE(candidate.size(), c.told_limit) << candidate;
+}
+
+std::set<std::string> numbered_up_to(const std::string& name, unsigned last) {
+  std::set<std::string> names;
+  for (unsigned n = 0; n <= last; ++n) names.insert(shell::core::numbered_download_name(name, n));
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FreeNames,
+    testing::Values(
+        FolderCase{"empty", "factura.pdf", 255, {}, 255, false, "factura.pdf"},
+        FolderCase{"one there", "factura.pdf", 255, {"factura.pdf"}, 255, false, "factura (1).pdf"},
+        FolderCase{"a gap is used",
+                   "factura.pdf",
+                   255,
+                   {"factura.pdf", "factura (1).pdf", "factura (3).pdf"},
+                   255,
+                   false,
+                   "factura (2).pdf"},
+        // other names are no obstacle
+        FolderCase{
+            "others", "factura.pdf", 255, {"factura", "factura.PDF"}, 255, false, "factura.pdf"},
+        // a file system that takes fewer bytes than it says: shorter names, extension kept
+        FolderCase{"shorter than told",
+                   kLong + ".pdf",
+                   255,
+                   {},
+                   143,
+                   false,
+                   std::string(139, 'x') + ".pdf"},
+        FolderCase{"shorter and taken",
+                   kLong + ".pdf",
+                   255,
+                   {std::string(139, 'x') + ".pdf"},
+                   143,
+                   false,
+                   std::string(135, 'x') + " (1).pdf"},
+        // no limit low enough helps: given up, not looped
+        FolderCase{"no name fits", "factura.pdf", 255, {}, 3, false, ""},
+        FolderCase{"broken", "factura.pdf", 255, {}, 255, true, ""},
+        FolderCase{"every name taken", "f", 255, numbered_up_to("f", 10000), 255, false, ""}),
+    [](const auto& named) {
+      std::string name = named.param.what;
+      std::ranges::replace(name, ' ', '_');
+      return name;
+    });
+
+TEST(FileNameLimits, NeverAboveTheLongestNameMostSystemsTake) {
+  const std::pair<long, std::size_t> cases[] = {
+      {255, 255}, {143, 143}, {1024, 255}, {0, 255}, {-1, 255}};
+  for (const auto& [reported, limit] : cases) {
+    EXPECT_EQ(shell::core::file_name_limit(reported), limit) << reported;
+  }
+}
 
 }  // namespace

@@ -217,4 +217,16 @@ TEST(WindowSizes, OnlyFinitePositiveSizesAndFiniteNonNegativeMinimumsPass) {
   }
 }
 
+TEST(WindowSizes, BecomeWholePixelsTheToolkitCanHold) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr int max = std::numeric_limits<int>::max();
+  const std::pair<double, int> cases[] = {
+      {1280, 1280}, {799.5, 800}, {799.49, 799}, {0.4, 0},     {0, 0},
+      {-3, 0},      {nan, 0},     {1e12, max},   {1e300, max}, {2147483647.0, max},
+  };
+  for (const auto& [logical, pixels] : cases) {
+    EXPECT_EQ(shell::core::whole_pixels(logical), pixels) << logical;
+  }
+}
+
 }  // namespace

@@ -146,4 +146,35 @@ std::filesystem::path download_path(const std::filesystem::path& folder, std::st
   return folder / std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 
+std::size_t file_name_limit(long reported) noexcept {
+  if (reported <= 0) return kMaxFileNameBytes;
+  return std::min(static_cast<std::size_t>(reported), kMaxFileNameBytes);
+}
+
+Result<std::string> place_under_free_name(
+    std::string_view name, std::size_t max_bytes,
+    const std::function<PlaceOutcome(const std::string& candidate, std::string& why)>& place) {
+  constexpr unsigned kMaxTries = 10000;
+  constexpr std::size_t kShortestLimit = 32;
+  for (unsigned n = 0; n < kMaxTries;) {
+    std::string candidate = numbered_download_name(name, n, max_bytes);
+    std::string why;
+    switch (place(candidate, why)) {
+      case PlaceOutcome::placed:
+        return candidate;
+      case PlaceOutcome::name_taken:
+        ++n;
+        break;
+      case PlaceOutcome::name_too_long:
+        // A file system with a shorter limit than it says.
+        if (max_bytes <= kShortestLimit) return fail(why.empty() ? "file name too long" : why);
+        max_bytes = max_bytes * 3 / 4;
+        break;
+      case PlaceOutcome::failed:
+        return fail(why.empty() ? "the file could not be placed" : why);
+    }
+  }
+  return fail("no free file name");
+}
+
 }  // namespace shell::core

@@ -4,8 +4,11 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "shell/error.hpp"
 
 namespace shell::core {
 
@@ -47,5 +50,29 @@ inline constexpr std::size_t kMaxExtensionBytes = 16;
                                                   std::string_view suggested, unsigned n,
                                                   FileNameRules rules = FileNameRules::native,
                                                   std::size_t max_bytes = kMaxFileNameBytes);
+
+}  // namespace shell::core
+
+namespace shell::core {
+
+// What happened when a backend tried to place a file under one name.
+enum class PlaceOutcome {
+  placed,         // the file is there now
+  name_taken,     // a file of that name exists and was left alone
+  name_too_long,  // the folder's file system refused the name's length
+  failed,         // anything else: no other name will do better
+};
+
+// The file-name limit to plan with in a folder whose system reports `reported` bytes (zero or
+// less when it cannot tell): never above kMaxFileNameBytes.
+[[nodiscard]] std::size_t file_name_limit(long reported) noexcept;
+
+// Tries `name`, then "name (1)", "name (2)", ... (each at most `max_bytes` long) with `place`
+// until one is placed, and returns it. A name the file system finds too long makes every
+// later name a quarter shorter, down to 32 bytes. Fails with `place`'s failure message (in
+// `why`), or after 10000 taken names.
+[[nodiscard]] Result<std::string> place_under_free_name(
+    std::string_view name, std::size_t max_bytes,
+    const std::function<PlaceOutcome(const std::string& candidate, std::string& why)>& place);
 
 }  // namespace shell::core

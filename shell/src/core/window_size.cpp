@@ -1,6 +1,8 @@
 #include "core/window_size.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace shell::core {
 
@@ -13,6 +15,12 @@ Result<void> check_window_sizes(double width, double height,
     return fail("a window's minimum inner size must be finite and not negative");
   }
   return {};
+}
+
+int whole_pixels(double logical) noexcept {
+  constexpr double kMax = std::numeric_limits<int>::max();
+  if (!(logical > 0)) return 0;  // NaN too
+  return static_cast<int>(std::round(std::min(logical, kMax)));
 }
 
 }  // namespace shell::core

@@ -1,4 +1,5 @@
-// The checks every window's sizes pass before a backend sees them.
+// The checks every window's sizes pass before a backend sees them, and the whole pixels a
+// backend gives its toolkit.
 #pragma once
 
 #include <optional>
@@ -13,5 +14,9 @@ namespace shell::core {
 // is refused like any other such size.
 [[nodiscard]] Result<void> check_window_sizes(
     double width, double height, const std::optional<std::pair<double, double>>& min_size);
+
+// A size in logical pixels as the toolkit's whole number: rounded to the nearest, at most
+// INT_MAX (a finite size past it would not fit the toolkit's int), never negative.
+[[nodiscard]] int whole_pixels(double logical) noexcept;
 
 }  // namespace shell::core

@@ -26,8 +26,8 @@ GtkWidget* make_question(GtkWindow* parent, const char* title, const char* text,
 
 }  // namespace
 
-CloseRequests::CloseRequests(GtkWindow* window, WebKitWebView* view)
-    : window_(window), view_(view) {
+CloseRequests::CloseRequests(GtkWindow* window, ViewDownloads& downloads)
+    : window_(window), downloads_(downloads), view_(downloads.view()) {
   g_signal_connect(window_, "close-request", G_CALLBACK(&CloseRequests::on_close_request), this);
   g_signal_connect(view_, "close", G_CALLBACK(&CloseRequests::on_view_close), this);
   // After the origin guards, which let the engine's "leave this page?" through.
@@ -68,7 +68,7 @@ gboolean CloseRequests::on_close_request(GtkWindow* /*window*/, gpointer self) n
       if (!webkit_web_view_get_is_web_process_responsive(requests.view_)) {
         requests.leave();  // may delete this object
       }
-    } else if (has_running_downloads(requests.view_)) {
+    } else if (requests.downloads_.running()) {
       requests.ask_about_downloads();
     } else {
       requests.ask_the_page();  // may delete this object
@@ -167,7 +167,7 @@ void CloseRequests::leave() noexcept {
   gtk_widget_set_visible(GTK_WIDGET(window_), FALSE);
   try {
     std::shared_ptr<GtkWindow> window = retain(window_);
-    cancel_downloads(view_, [window] { gtk_window_destroy(window.get()); });
+    downloads_.cancel([window] { gtk_window_destroy(window.get()); });
   } catch (...) {
     gtk_window_destroy(window_);  // deletes this object
   }

@@ -14,10 +14,13 @@
 
 namespace shell::platform::gtk {
 
+class ViewDownloads;
+
 class CloseRequests {
  public:
-  // `window` is destroyed when closing goes ahead; both outlive this object.
-  CloseRequests(GtkWindow* window, WebKitWebView* view);
+  // `window` is destroyed when closing goes ahead; it and `downloads` (of the window's view)
+  // outlive this object.
+  CloseRequests(GtkWindow* window, ViewDownloads& downloads);
   ~CloseRequests();
   CloseRequests(const CloseRequests&) = delete;
   CloseRequests& operator=(const CloseRequests&) = delete;
@@ -42,6 +45,7 @@ class CloseRequests {
   void leave() noexcept;
 
   GtkWindow* window_;
+  ViewDownloads& downloads_;
   WebKitWebView* view_;
   Step step_ = Step::idle;
   GObjectPtr<GtkWindow> question_;            // the question on screen, if any

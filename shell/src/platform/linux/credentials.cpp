@@ -14,7 +14,7 @@ namespace shell::platform::gtk {
 namespace {
 
 gboolean on_authenticate(WebKitWebView* view, WebKitAuthenticationRequest* request,
-                         gpointer /*unused*/) noexcept {
+                         gpointer guards) noexcept {
   const bool for_proxy = webkit_authentication_request_is_for_proxy(request) != FALSE;
   WebKitSecurityOrigin* origin = webkit_authentication_request_get_security_origin(request);
   GCharPtr text(origin != nullptr ? webkit_security_origin_to_string(origin) : nullptr);
@@ -22,8 +22,8 @@ gboolean on_authenticate(WebKitWebView* view, WebKitAuthenticationRequest* reque
   const char* page = webkit_web_view_get_uri(view);
   const std::string_view asker = text ? text.get() : "";
   const auto answer = core::answer_challenge(
-      view_classifies(view, asker), core::position_by_origin(asker, page != nullptr ? page : ""),
-      for_proxy);
+      static_cast<const OriginGuards*>(guards)->classifies(asker),
+      core::position_by_origin(asker, page != nullptr ? page : ""), for_proxy);
   if (answer == core::ChallengeAnswer::prompt) return FALSE;  // the engine's dialog
   // Going on without credentials gives the page the server's 401 response; cancelling would
   // abort the load, and a refused top-level address would never reach the navigation policy.
@@ -33,8 +33,10 @@ gboolean on_authenticate(WebKitWebView* view, WebKitAuthenticationRequest* reque
 
 }  // namespace
 
-void install_credential_guard(WebKitWebView* view) {
-  g_signal_connect(view, "authenticate", G_CALLBACK(&on_authenticate), nullptr);
+void install_credential_guard(WebKitWebView* view, const OriginGuards& guards) {
+  // Ended with the guards (by their address).
+  g_signal_connect(view, "authenticate", G_CALLBACK(&on_authenticate),
+                   const_cast<OriginGuards*>(&guards));
 }
 
 }  // namespace shell::platform::gtk

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/linux/gobject_ptr.hpp"
@@ -10,13 +11,23 @@ namespace shell::platform::gtk {
 
 namespace {
 
-constexpr const char* kNoticesKey = "shell-download-notices";
 constexpr int kMaxNotices = 4;  // older ones make room for new ones
 // A notice goes by itself once the user has had it in front of them this long: seconds in
 // which its window was the active one and the pointer was not over it.
 constexpr unsigned kNoticeSeconds = 10;
-constexpr const char* kSeenKey = "shell-notice-seen";
-constexpr const char* kPointerKey = "shell-notice-pointer";
+
+// One notice's countdown, owned by its once-a-second timer.
+struct Countdown {
+  GObjectPtr<GtkWidget> notice;  // may be closed meanwhile
+  GtkEventController* pointer;   // owned by the notice
+  unsigned seen = 0;
+};
+
+// What a button hands to the default application, owned by its "clicked" handler.
+struct ShowUri {
+  GtkWidget* notice;  // the button's ancestor, alive while the button is
+  std::string uri;
+};
 
 std::string file_uri(const std::filesystem::path& path) {
   GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
@@ -89,11 +100,15 @@ void remove_notice(GtkWidget* notice) {
 
 // Hands the button's address (the file, or its folder) to its default application; the
 // notice has done its job.
-void on_show_uri(GtkButton* button, gpointer notice) noexcept {
-  const auto* uri = static_cast<const char*>(g_object_get_data(G_OBJECT(button), "uri"));
+void on_show_uri(GtkButton* button, gpointer data) noexcept {
+  const auto& show = *static_cast<const ShowUri*>(data);
   auto* window = GTK_WINDOW(gtk_widget_get_root(GTK_WIDGET(button)));
-  if (uri != nullptr && window != nullptr) gtk_show_uri(window, uri, GDK_CURRENT_TIME);
-  remove_notice(GTK_WIDGET(notice));
+  if (window != nullptr) gtk_show_uri(window, show.uri.c_str(), GDK_CURRENT_TIME);
+  remove_notice(show.notice);
+}
+
+void delete_show_uri(gpointer data, GClosure* /*closure*/) noexcept {
+  delete static_cast<ShowUri*>(data);
 }
 
 void on_close(GtkButton* /*button*/, gpointer notice) noexcept {
@@ -101,51 +116,49 @@ void on_close(GtkButton* /*button*/, gpointer notice) noexcept {
 }
 
 // Once a second: counts the seconds the user could see the notice, and removes it after
-// kNoticeSeconds of them. Holds a reference on the notice, which may be closed meanwhile.
+// kNoticeSeconds of them.
 gboolean on_tick(gpointer data) noexcept {
-  GtkWidget* notice = GTK_WIDGET(data);
+  auto& countdown = *static_cast<Countdown*>(data);
+  GtkWidget* notice = countdown.notice.get();
   if (gtk_widget_get_parent(notice) == nullptr) return G_SOURCE_REMOVE;
   auto* window = GTK_WINDOW(gtk_widget_get_root(notice));
-  auto* pointer = GTK_EVENT_CONTROLLER_MOTION(g_object_get_data(G_OBJECT(notice), kPointerKey));
   if (window == nullptr || !gtk_window_is_active(window) ||
-      gtk_event_controller_motion_contains_pointer(pointer)) {
+      gtk_event_controller_motion_contains_pointer(
+          GTK_EVENT_CONTROLLER_MOTION(countdown.pointer))) {
     return G_SOURCE_CONTINUE;
   }
-  const unsigned seen = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(notice), kSeenKey)) + 1;
-  if (seen < kNoticeSeconds) {
-    g_object_set_data(G_OBJECT(notice), kSeenKey, GUINT_TO_POINTER(seen));
-    return G_SOURCE_CONTINUE;
-  }
+  if (++countdown.seen < kNoticeSeconds) return G_SOURCE_CONTINUE;
   remove_notice(notice);
   return G_SOURCE_REMOVE;
 }
 
+void delete_countdown(gpointer data) noexcept {
+  delete static_cast<Countdown*>(data);
+}
+
 GtkWidget* uri_button(const char* label, const std::string& uri, GtkWidget* notice) {
   GtkWidget* button = gtk_button_new_with_label(label);
-  g_object_set_data_full(G_OBJECT(button), "uri", g_strdup(uri.c_str()), &g_free);
-  g_signal_connect(button, "clicked", G_CALLBACK(&on_show_uri), notice);
+  auto show = std::make_unique<ShowUri>(ShowUri{notice, uri});
+  g_signal_connect_data(button, "clicked", G_CALLBACK(&on_show_uri), show.release(),
+                        &delete_show_uri, GConnectFlags{});
   return button;
 }
 
 }  // namespace
 
-GtkWidget* with_download_notices(WebKitWebView* view) {
-  GtkWidget* overlay = gtk_overlay_new();
-  gtk_overlay_set_child(GTK_OVERLAY(overlay), GTK_WIDGET(view));
-  GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+DownloadNotices::DownloadNotices(WebKitWebView* view)
+    : overlay_(gtk_overlay_new()), column_(retain(gtk_box_new(GTK_ORIENTATION_VERTICAL, 6))) {
+  gtk_overlay_set_child(GTK_OVERLAY(overlay_), GTK_WIDGET(view));
+  GtkWidget* column = column_.get();
   gtk_widget_set_halign(column, GTK_ALIGN_END);
   gtk_widget_set_valign(column, GTK_ALIGN_END);
   gtk_widget_set_margin_end(column, 12);
   gtk_widget_set_margin_bottom(column, 12);
-  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), column);
-  g_object_set_data(G_OBJECT(view), kNoticesKey, column);
-  return overlay;
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), column);
 }
 
-void announce_download(WebKitWebView* view, const std::filesystem::path& saved) {
-  if (view == nullptr) return;
-  auto* column = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(view), kNoticesKey));
-  if (column == nullptr) return;
+void DownloadNotices::announce(const std::filesystem::path& saved) {
+  GtkWidget* column = column_.get();
 
   GtkWidget* notice = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
   gtk_widget_add_css_class(notice, "osd");
@@ -169,9 +182,9 @@ void announce_download(WebKitWebView* view, const std::filesystem::path& saved) 
 
   GtkEventController* pointer = gtk_event_controller_motion_new();
   gtk_widget_add_controller(notice, pointer);  // the notice owns it
-  g_object_set_data(G_OBJECT(notice), kPointerKey, pointer);
-  g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, 1, &on_tick, g_object_ref(notice),
-                             &g_object_unref);
+  auto countdown = std::make_unique<Countdown>(Countdown{retain(notice), pointer});
+  g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, 1, &on_tick, countdown.release(),
+                             &delete_countdown);
 
   gtk_box_append(GTK_BOX(column), notice);
   int count = 0;

@@ -11,12 +11,26 @@
 
 #include <filesystem>
 
+#include "platform/linux/gobject_ptr.hpp"
+
 namespace shell::platform::gtk {
 
-// The view with room for its notices over it: put this in the window instead of the view.
-[[nodiscard]] GtkWidget* with_download_notices(WebKitWebView* view);
+// The notices of one view, shown in a column over it.
+class DownloadNotices {
+ public:
+  explicit DownloadNotices(WebKitWebView* view);
+  DownloadNotices(const DownloadNotices&) = delete;
+  DownloadNotices& operator=(const DownloadNotices&) = delete;
 
-// Announces `saved` over `view`; nothing when the view was not given room for notices.
-void announce_download(WebKitWebView* view, const std::filesystem::path& saved);
+  // The view with room for its notices over it: put this in the window instead of the view.
+  [[nodiscard]] GtkWidget* widget() const noexcept { return overlay_; }
+
+  // Announces `saved` over the view.
+  void announce(const std::filesystem::path& saved);
+
+ private:
+  GtkWidget* overlay_;            // owned by whatever container it is put in
+  GObjectPtr<GtkWidget> column_;  // kept while the window may still announce into it
+};
 
 }  // namespace shell::platform::gtk

@@ -49,20 +49,26 @@ std::filesystem::path downloads_folder() {
   return folder;
 }
 
-// Where the session's downloads are known while they run.
-constexpr const char* kSessionKey = "shell-downloads";
-
 struct Job;
 
-// The downloads of one session that have started and not finished yet.
-struct Running {
-  std::vector<Job*> jobs;
+}  // namespace
+
+struct Downloads::Session : std::enable_shared_from_this<Downloads::Session> {
+  std::filesystem::path root;         // where staging folders are made
+  std::vector<Job*> jobs;             // started and not finished yet
+  std::vector<ViewDownloads*> views;  // the views whose windows are open
+
+  [[nodiscard]] ViewDownloads* view_of(WebKitDownload* download) const noexcept {
+    WebKitWebView* view = webkit_download_get_web_view(download);
+    if (view == nullptr) return nullptr;
+    const auto found = std::ranges::find(views, view, &ViewDownloads::view);
+    return found != views.end() ? *found : nullptr;
+  }
 };
 
-struct Staging {
-  std::filesystem::path root;
-  std::shared_ptr<Running> running = std::make_shared<Running>();
-};
+namespace {
+
+using Session = Downloads::Session;
 
 // Downloads that were cancelled and that the engine has not let go of yet. The engine reports a
 // cancellation from its network process once it has closed and removed its own files there;
@@ -93,7 +99,7 @@ constexpr guint kSettlingPatienceMs = 5000;
 // One download's state, owned by its WebKitDownload.
 struct Job {
   WebKitDownload* download = nullptr;  // its owner
-  std::shared_ptr<Running> running;    // where it is listed until it finishes
+  std::shared_ptr<Session> session;    // where it is listed until it finishes
   std::filesystem::path root;          // where staging folders are made
   std::filesystem::path folder;        // its own staging folder, once made
   std::string name;                    // the safe name it is saved under
@@ -110,8 +116,8 @@ struct Job {
   }
 
   void stop_running() noexcept {
-    if (running) std::erase(running->jobs, this);
-    running.reset();
+    if (session) std::erase(session->jobs, this);
+    session.reset();
   }
 };
 
@@ -120,14 +126,6 @@ void delete_job(gpointer job, GClosure* /*closure*/) noexcept {
   owned->stop_running();
   owned->discard();
   delete owned;
-}
-
-Running* running_downloads(WebKitWebView* view) noexcept {
-  WebKitNetworkSession* session =
-      view != nullptr ? webkit_web_view_get_network_session(view) : nullptr;
-  if (session == nullptr) return nullptr;
-  auto* staging = static_cast<Staging*>(g_object_get_data(G_OBJECT(session), kSessionKey));
-  return staging != nullptr ? staging->running.get() : nullptr;
 }
 
 std::filesystem::path make_private_folder(const std::filesystem::path& root) {
@@ -164,6 +162,7 @@ void on_failed(WebKitDownload* /*download*/, GError* /*error*/, gpointer data) n
 
 void on_finished(WebKitDownload* download, gpointer data) noexcept {
   auto& job = *static_cast<Job*>(data);
+  const std::shared_ptr<Session> session = job.session;
   job.stop_running();
   if (job.failed || job.folder.empty()) {
     job.discard();
@@ -173,7 +172,9 @@ void on_finished(WebKitDownload* download, gpointer data) noexcept {
     const auto folder = downloads_folder();
     const auto saved = move_without_replacing(job.folder / kStagedName, folder, job.name);
     job.discard();
-    if (saved) announce_download(webkit_download_get_web_view(download), *saved);
+    // Announced in its window, if that is still open.
+    ViewDownloads* view = session ? session->view_of(download) : nullptr;
+    if (saved && view != nullptr) view->notices().announce(*saved);
   } catch (...) {
     job.discard();
   }
@@ -193,20 +194,22 @@ std::string initiator_of(WebKitURIRequest* request) {
   return {};
 }
 
-bool accepted(WebKitDownload* download) {
-  WebKitWebView* view = webkit_download_get_web_view(download);
-  if (view == nullptr) return false;
+bool accepted(const Session& session, WebKitDownload* download) {
+  const ViewDownloads* view = session.view_of(download);
+  if (view == nullptr) return false;  // no window of ours
+  const OriginGuards& guards = view->guards();
   const std::string initiator = initiator_of(webkit_download_get_request(download));
   return core::may_start_download(
-      view_classifies(view, initiator),
-      core::position_by_origin(initiator, committed_top_document(view)));
+      guards.classifies(initiator),
+      core::position_by_origin(initiator, guards.committed_top_document()));
 }
 
 void on_download_started(WebKitNetworkSession* /*session*/, WebKitDownload* download,
-                         gpointer staging) noexcept {
+                         gpointer data) noexcept {
+  auto& session = *static_cast<Session*>(data);
   bool accept = false;
   try {
-    accept = accepted(download);
+    accept = accepted(session, download);
   } catch (...) {
     accept = false;
   }
@@ -214,14 +217,13 @@ void on_download_started(WebKitNetworkSession* /*session*/, WebKitDownload* down
     webkit_download_cancel(download);
     return;
   }
-  const auto& session = *static_cast<const Staging*>(staging);
   Job* job = nullptr;
   try {
     auto made = std::make_unique<Job>();
     made->download = download;
     made->root = session.root;
-    session.running->jobs.push_back(made.get());
-    made->running = session.running;
+    session.jobs.push_back(made.get());
+    made->session = session.shared_from_this();
     job = made.release();
   } catch (...) {
     webkit_download_cancel(download);
@@ -234,41 +236,45 @@ void on_download_started(WebKitNetworkSession* /*session*/, WebKitDownload* down
   g_signal_connect(download, "finished", G_CALLBACK(&on_finished), job);
 }
 
-void delete_staging(gpointer staging) noexcept {
-  delete static_cast<Staging*>(staging);
-}
-
 }  // namespace
 
-void install_download_handling(WebKitNetworkSession* session, std::filesystem::path staging) {
-  auto owned = std::make_unique<Staging>();
-  owned->root = std::move(staging);
-  // The session owns it; the signal handler and the questions about running downloads read it.
-  Staging* shared = owned.release();
-  g_object_set_data_full(G_OBJECT(session), kSessionKey, shared, &delete_staging);
-  g_signal_connect(session, "download-started", G_CALLBACK(&on_download_started), shared);
+Downloads::Downloads(WebKitNetworkSession* session, std::filesystem::path staging)
+    : session_(session), shared_(std::make_shared<Session>()) {
+  shared_->root = std::move(staging);
+  g_signal_connect(session_, "download-started", G_CALLBACK(&on_download_started), shared_.get());
 }
 
-bool has_running_downloads(WebKitWebView* view) noexcept {
-  const Running* running = running_downloads(view);
-  return running != nullptr && std::ranges::any_of(running->jobs, [view](const Job* job) {
-           return webkit_download_get_web_view(job->download) == view;
-         });
+Downloads::~Downloads() {
+  g_signal_handlers_disconnect_by_data(session_, shared_.get());
 }
 
-void cancel_downloads(WebKitWebView* view, std::function<void()> then) noexcept {
+ViewDownloads::ViewDownloads(Downloads& downloads, WebKitWebView* view, const OriginGuards& guards,
+                             DownloadNotices& notices)
+    : shared_(downloads.shared_), view_(view), guards_(guards), notices_(notices) {
+  shared_->views.push_back(this);
+}
+
+ViewDownloads::~ViewDownloads() {
+  std::erase(shared_->views, this);
+}
+
+bool ViewDownloads::running() const noexcept {
+  return std::ranges::any_of(shared_->jobs, [this](const Job* job) {
+    return webkit_download_get_web_view(job->download) == view_;
+  });
+}
+
+void ViewDownloads::cancel(std::function<void()> then) noexcept {
   std::shared_ptr<Settling> settling;
   try {
     settling = std::make_shared<Settling>();
     settling->then = std::move(then);
     // Each download keeps its job alive, even when cancelling lets the engine drop it.
     std::vector<std::pair<GObjectPtr<WebKitDownload>, Job*>> ours;
-    if (Running* running = running_downloads(view)) {
-      for (Job* job : running->jobs) {
-        if (webkit_download_get_web_view(job->download) == view) {
-          ours.emplace_back(retain(job->download), job);
-          settling->folders.push_back(job->folder);
-        }
+    for (Job* job : shared_->jobs) {
+      if (webkit_download_get_web_view(job->download) == view_) {
+        ours.emplace_back(retain(job->download), job);
+        settling->folders.push_back(job->folder);
       }
     }
     settling->left = ours.size();

@@ -35,13 +35,13 @@ bool is_download(WebKitResponsePolicyDecision* decision) noexcept {
 // A frame's own document that is a file: its server, not the document that made the frame,
 // chose to send a file, so it is judged as a frame's download on its own origin (only the
 // service's pass). The download's Referer would name the embedding page.
-bool frame_may_download(WebKitWebView* view, WebKitURIResponse* response) noexcept {
+bool frame_may_download(const TopLevelWindow& window, WebKitURIResponse* response) noexcept {
   const char* uri = webkit_uri_response_get_uri(response);
   if (uri == nullptr) return false;
-  return core::may_start_download(view_classifies(view, uri), core::Position::frame);
+  return core::may_start_download(window.origin_guards().classifies(uri), core::Position::frame);
 }
 
-gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
+gboolean on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer self) noexcept {
   const auto& window = *static_cast<const TopLevelWindow*>(self);
   switch (type) {
@@ -56,7 +56,7 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
       auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
       WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
       if (!webkit_response_policy_decision_is_main_frame_main_resource(response_decision)) {
-        if (is_download(response_decision) && !frame_may_download(view, response)) {
+        if (is_download(response_decision) && !frame_may_download(window, response)) {
           webkit_policy_decision_ignore(decision);
           return TRUE;
         }
@@ -122,13 +122,14 @@ GtkWidget* on_create(WebKitWebView* /*view*/, WebKitNavigationAction* /*action*/
 
 }  // namespace
 
-void install_navigation_policy(WebKitWebView* view, TopLevelWindow& window) {
+NavigationPolicyInstalled install_navigation_policy(WebKitWebView* view, TopLevelWindow& window) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(&on_decide_policy), &window);
   g_signal_connect(view, "load-failed", G_CALLBACK(&on_load_failed), &window);
   g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(&on_load_failed_with_tls_errors),
                    &window);
   g_signal_connect(view, "create", G_CALLBACK(&on_create), &window);
   g_signal_connect(view, "load-changed", G_CALLBACK(&on_load_changed), &window);
+  return NavigationPolicyInstalled(view);
 }
 
 }  // namespace shell::platform::gtk

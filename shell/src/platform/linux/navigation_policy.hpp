@@ -18,7 +18,25 @@
 namespace shell::platform::gtk {
 
 class TopLevelWindow;
+class NavigationPolicyInstalled;
 
-void install_navigation_policy(WebKitWebView* view, TopLevelWindow& window);
+// Connects the policy's handlers to `view`. What must run after them (the offline page) takes
+// the returned proof, which nothing else can make.
+[[nodiscard]] NavigationPolicyInstalled install_navigation_policy(WebKitWebView* view,
+                                                                  TopLevelWindow& window);
+
+// The proof that `view()` has its navigation policy: handlers connected after it see a load
+// only when the policy has let it be.
+class NavigationPolicyInstalled {
+ public:
+  [[nodiscard]] WebKitWebView* view() const noexcept { return view_; }
+
+ private:
+  friend NavigationPolicyInstalled install_navigation_policy(WebKitWebView* view,
+                                                             TopLevelWindow& window);
+  explicit NavigationPolicyInstalled(WebKitWebView* view) noexcept : view_(view) {}
+
+  WebKitWebView* view_;
+};
 
 }  // namespace shell::platform::gtk

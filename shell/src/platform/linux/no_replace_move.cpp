@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
@@ -101,25 +100,20 @@ int place(const char* from, const char* to, Way& way) {
 Result<std::filesystem::path> move_without_replacing(const std::filesystem::path& file,
                                                      const std::filesystem::path& folder,
                                                      const std::string& name) {
-  const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-  std::size_t max_bytes =
-      limit > 0 ? std::min<std::size_t>(static_cast<std::size_t>(limit), core::kMaxFileNameBytes)
-                : core::kMaxFileNameBytes;
   Way way = Way::rename;
-  constexpr unsigned kMaxTries = 10000;
-  for (unsigned n = 0; n < kMaxTries;) {
-    const auto target = folder / core::numbered_download_name(name, n, max_bytes);
-    const int error = place(file.c_str(), target.c_str(), way);
-    if (error == 0) return target;
-    if (error == EEXIST) {
-      ++n;
-    } else if (error == ENAMETOOLONG && max_bytes > 32) {
-      max_bytes = max_bytes * 3 / 4;  // a file system with a shorter limit than it says
-    } else {
-      return fail(std::error_code(error, std::generic_category()).message());
-    }
-  }
-  return fail("no free file name in " + folder.string());
+  auto placed = core::place_under_free_name(
+      name, core::file_name_limit(::pathconf(folder.c_str(), _PC_NAME_MAX)),
+      [&](const std::string& candidate, std::string& why) {
+        const auto target = folder / candidate;
+        const int error = place(file.c_str(), target.c_str(), way);
+        if (error == 0) return core::PlaceOutcome::placed;
+        if (error == EEXIST) return core::PlaceOutcome::name_taken;
+        why = std::error_code(error, std::generic_category()).message();
+        return error == ENAMETOOLONG ? core::PlaceOutcome::name_too_long
+                                     : core::PlaceOutcome::failed;
+      });
+  if (!placed) return std::unexpected(placed.error());
+  return folder / *placed;
 }
 
 }  // namespace shell::platform::gtk

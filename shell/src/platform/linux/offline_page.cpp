@@ -29,8 +29,8 @@ core::LoadProblem classify(const GError* error, GNetworkMonitor* monitor) {
 
 }  // namespace
 
-OfflinePage::OfflinePage(WebKitWebView* view)
-    : view_(view), monitor_(g_network_monitor_get_default()) {
+OfflinePage::OfflinePage(const NavigationPolicyInstalled& policed)
+    : view_(policed.view()), monitor_(g_network_monitor_get_default()) {
   g_signal_connect(view_, "load-failed", G_CALLBACK(&OfflinePage::on_load_failed), this);
   g_signal_connect(view_, "load-failed-with-tls-errors", G_CALLBACK(&OfflinePage::on_tls_failed),
                    this);

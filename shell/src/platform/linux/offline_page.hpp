@@ -3,8 +3,9 @@
 // origin), reloaded by its "Reintentar" button, and reloaded by itself when GLib's network
 // monitor reports that the network is back.
 //
-// Install after the navigation policy: its "load-failed" handlers run first and stop a refused
-// address, which therefore never gets this page.
+// Made only for a view whose navigation policy is installed (it takes the policy's proof), so
+// that the policy's "load-failed" handlers run first and stop a refused address, which
+// therefore never gets this page.
 #pragma once
 
 #include <webkit/webkit.h>
@@ -12,12 +13,13 @@
 #include <string>
 
 #include "core/offline_page.hpp"
+#include "platform/linux/navigation_policy.hpp"
 
 namespace shell::platform::gtk {
 
 class OfflinePage {
  public:
-  explicit OfflinePage(WebKitWebView* view);
+  explicit OfflinePage(const NavigationPolicyInstalled& policed);
   ~OfflinePage();
   OfflinePage(const OfflinePage&) = delete;
   OfflinePage& operator=(const OfflinePage&) = delete;

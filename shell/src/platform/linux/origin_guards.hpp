@@ -14,21 +14,37 @@
 
 namespace shell::platform::gtk {
 
-// Keeps a copy of `classify` with the view, follows its committed top document and installs
-// the credential and script-dialog guards. Call before the view loads anything.
-void install_origin_guards(WebKitWebView* view, WebKitUserContentManager* manager,
-                           OriginClassifier classify);
+// One view's guards, owned with the view by its window: the window's classifier, the view's
+// committed top document, and the credential and script-dialog guards that read them.
+class OriginGuards {
+ public:
+  // Construct before the view loads anything.
+  OriginGuards(WebKitWebView* view, WebKitUserContentManager* manager, OriginClassifier classify);
+  ~OriginGuards();
+  OriginGuards(const OriginGuards&) = delete;
+  OriginGuards& operator=(const OriginGuards&) = delete;
 
-// The trust of the origin of `address` in `view`; untrusted in a view the guards were never
-// installed on.
-[[nodiscard]] OriginTrust view_classifies(WebKitWebView* view, std::string_view address) noexcept;
+  // The trust of the origin of `address` in this view.
+  [[nodiscard]] OriginTrust classifies(std::string_view address) const noexcept;
 
-// The address of the view's committed top document: what the user sees while another page
-// loads. Empty before the first commit.
-[[nodiscard]] std::string committed_top_document(WebKitWebView* view);
+  // The address of the view's committed top document: what the user sees while another page
+  // loads. Empty before the first commit.
+  [[nodiscard]] const std::string& committed_top_document() const noexcept { return committed_; }
 
-// Installed by install_origin_guards; each in a file of its own.
-void install_credential_guard(WebKitWebView* view);
-void install_script_dialog_guard(WebKitWebView* view, WebKitUserContentManager* manager);
+ private:
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) noexcept;
+
+  WebKitWebView* view_;
+  OriginClassifier classify_;
+  std::string committed_;
+  unsigned long script_dialog_handler_ = 0;
+};
+
+// Installed by OriginGuards, each in a file of its own. Both read `guards`, which outlives
+// what they connect (the script-dialog guard returns its view handler for the guards to end).
+void install_credential_guard(WebKitWebView* view, const OriginGuards& guards);
+[[nodiscard]] unsigned long install_script_dialog_guard(WebKitWebView* view,
+                                                        WebKitUserContentManager* manager,
+                                                        const OriginGuards& guards);
 
 }  // namespace shell::platform::gtk

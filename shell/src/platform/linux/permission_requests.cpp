@@ -1,15 +1,13 @@
 #include "platform/linux/permission_requests.hpp"
 
 #include "core/trust.hpp"
-#include "platform/linux/notification_store.hpp"
-#include "platform/linux/origin_guards.hpp"
 #include "platform/linux/window.hpp"
 #include "url/url.hpp"
 
 namespace shell::platform::gtk {
 
-PermissionRequests::PermissionRequests(TopLevelWindow& window, NotificationStore& store)
-    : window_(window), store_(store) {
+PermissionRequests::PermissionRequests(TopLevelWindow& window, core::NotificationAnswers& answers)
+    : window_(window), answers_(answers) {
   WebKitWebView* view = window_.web_view();
   g_signal_connect(view, "permission-request", G_CALLBACK(&PermissionRequests::on_request), this);
 }
@@ -41,7 +39,7 @@ gboolean PermissionRequests::on_request(WebKitWebView* /*view*/, WebKitPermissio
 void PermissionRequests::decide_notifications(WebKitPermissionRequest* request) {
   // The engine does not say which frame asks; the request is judged as the top document's,
   // which is whom the dialog names. Pages without a host (about:, data:, blob:) get nothing.
-  auto page = url::parse(committed_top_document(window_.web_view()));
+  auto page = url::parse(window_.origin_guards().committed_top_document());
   const bool web =
       page && (page->scheme() == "https" || page->scheme() == "http") && !page->hostname().empty();
   if (!web ||
@@ -51,7 +49,7 @@ void PermissionRequests::decide_notifications(WebKitPermissionRequest* request) 
     return;
   }
   const std::string origin = page->origin();
-  if (auto remembered = store_.answer(origin)) {
+  if (auto remembered = answers_.answer(origin)) {
     if (*remembered) {
       webkit_permission_request_allow(request);
     } else {
@@ -89,7 +87,7 @@ void PermissionRequests::ask(WebKitPermissionRequest* request, const std::string
 }
 
 void PermissionRequests::answer(bool allowed, bool remember) {
-  if (remember) store_.remember(pending_origin_, allowed);
+  if (remember) answers_.remember(pending_origin_, allowed);
   if (pending_) {
     if (allowed) {
       webkit_permission_request_allow(pending_.get());

@@ -1,8 +1,10 @@
 // A page's permission requests, decided by core::may_ask_permission. Notifications are the only
-// permission a page can get, and only for a top page the window trusts there (the engine never
-// asks on behalf of a frame of another origin): the user is asked once per site, in a dialog
-// naming the host, and the answer is remembered. Every other request (camera,
-// microphone, location, pointer lock, clipboard, storage access, ...) is denied without asking.
+// permission a page can get, and only for a top page the window trusts there. The engine does
+// not say which frame asks, so a request is judged as the committed top document's, which is
+// whom the dialog names (it has not been seen asking for a frame of another origin). The user
+// is asked once per site; an answer is remembered (core/notification_answers.hpp), closing the
+// dialog denies this once. Every other request (camera, microphone, location, pointer lock,
+// clipboard, storage access, ...) is denied without asking.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -10,16 +12,16 @@
 
 #include <string>
 
+#include "core/notification_answers.hpp"
 #include "platform/linux/gobject_ptr.hpp"
 
 namespace shell::platform::gtk {
 
 class TopLevelWindow;
-class NotificationStore;
 
 class PermissionRequests {
  public:
-  PermissionRequests(TopLevelWindow& window, NotificationStore& store);
+  PermissionRequests(TopLevelWindow& window, core::NotificationAnswers& answers);
   ~PermissionRequests();
   PermissionRequests(const PermissionRequests&) = delete;
   PermissionRequests& operator=(const PermissionRequests&) = delete;
@@ -34,7 +36,7 @@ class PermissionRequests {
   static void on_response(GtkDialog* dialog, int response, gpointer self) noexcept;
 
   TopLevelWindow& window_;
-  NotificationStore& store_;
+  core::NotificationAnswers& answers_;
   // The one open question, if any.
   GObjectPtr<GtkWindow> dialog_;
   GObjectPtr<WebKitPermissionRequest> pending_;

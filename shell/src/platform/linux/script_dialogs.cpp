@@ -31,6 +31,7 @@ struct Note {
 };
 
 struct DialogNotes {
+  const OriginGuards* guards = nullptr;
   std::string secret;         // "<hex> "
   std::optional<Note> asker;  // the frame whose dialog function is running
 };
@@ -97,13 +98,14 @@ void on_note(WebKitUserContentManager* /*manager*/, JSCValue* value, gpointer da
   }
 }
 
-gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer data) noexcept {
+gboolean on_script_dialog(WebKitWebView* /*view*/, WebKitScriptDialog* dialog,
+                          gpointer data) noexcept {
   const auto& notes = *static_cast<const DialogNotes*>(data);
   // "Leave this page?" is the engine's own and names no one.
   if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
     return FALSE;
   }
-  if (notes.asker && core::may_show_script_dialog(view_classifies(view, notes.asker->origin),
+  if (notes.asker && core::may_show_script_dialog(notes.guards->classifies(notes.asker->origin),
                                                   notes.asker->position)) {
     return FALSE;  // the engine's dialog
   }
@@ -117,8 +119,10 @@ void delete_notes(gpointer notes, GClosure* /*closure*/) noexcept {
 
 }  // namespace
 
-void install_script_dialog_guard(WebKitWebView* view, WebKitUserContentManager* manager) {
+unsigned long install_script_dialog_guard(WebKitWebView* view, WebKitUserContentManager* manager,
+                                          const OriginGuards& guards) {
   auto notes = std::make_unique<DialogNotes>();
+  notes->guards = &guards;
   notes->secret = make_secret();
   const std::string source = guard_script(notes->secret);
   WebKitUserScript* script =
@@ -128,12 +132,13 @@ void install_script_dialog_guard(WebKitWebView* view, WebKitUserContentManager* 
   webkit_user_script_unref(script);
   webkit_user_content_manager_register_script_message_handler(manager, kHandler, nullptr);
 
-  // The content manager owns the notes; the view, which holds the manager, only reads them.
+  // The content manager owns the notes; the view, which holds the manager, only reads them,
+  // until the guards end its handler.
   DialogNotes* shared = notes.release();
   const std::string signal = std::string("script-message-received::") + kHandler;
   g_signal_connect_data(manager, signal.c_str(), G_CALLBACK(&on_note), shared, &delete_notes,
                         GConnectFlags{});
-  g_signal_connect(view, "script-dialog", G_CALLBACK(&on_script_dialog), shared);
+  return g_signal_connect(view, "script-dialog", G_CALLBACK(&on_script_dialog), shared);
 }
 
 }  // namespace shell::platform::gtk

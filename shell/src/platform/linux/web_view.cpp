@@ -8,10 +8,7 @@
 
 #include "platform/linux/backend.hpp"
 #include "platform/linux/bridge.hpp"
-#include "platform/linux/downloads.hpp"
 #include "platform/linux/local_scheme.hpp"
-#include "platform/linux/navigation_policy.hpp"
-#include "platform/linux/origin_guards.hpp"
 #include "platform/linux/spelling.hpp"
 #include "platform/linux/window.hpp"
 
@@ -40,8 +37,6 @@ Result<std::unique_ptr<WebEnvironment>> WebEnvironment::create(const Context& co
   const auto cookie_file = data_dir / "cookies.sqlite";
   webkit_cookie_manager_set_persistent_storage(cookies, cookie_file.c_str(),
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-  install_download_handling(session.get(), cache_dir / "downloads");
-
   auto web = std::make_unique<WebEnvironment>(context, std::move(web_context), std::move(session));
   web->notification_store().provide_to(web->web_context());
   return web;
@@ -53,10 +48,14 @@ WebEnvironment::WebEnvironment(const Context& context, GObjectPtr<WebKitWebConte
       web_context_(std::move(web_context)),
       session_(std::move(session)),
       notifications_(user_folder(g_get_user_data_dir(), context.config.identifier) /
-                     "notification-permissions") {}
+                     "notification-permissions"),
+      downloads_(session_.get(),
+                 user_folder(g_get_user_cache_dir(), context.config.identifier) / "downloads") {}
 
-GObjectPtr<WebKitWebView> create_web_view(WebEnvironment& web, TopLevelWindow& window,
-                                          const WindowSpec& spec) {
+namespace {
+
+GObjectPtr<WebKitWebView> make_view(WebEnvironment& web, TopLevelWindow& window,
+                                    const WindowSpec& spec) {
   auto content_manager = adopt(webkit_user_content_manager_new());
   for (const auto& source : spec.page_scripts) {
     WebKitUserScript* script =
@@ -68,13 +67,19 @@ GObjectPtr<WebKitWebView> create_web_view(WebEnvironment& web, TopLevelWindow& w
 
   window.backend().page_bridge().attach(window, content_manager.get());
 
-  auto view = retain(WEBKIT_WEB_VIEW(
+  return retain(WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web.web_context(), "network-session",
                    web.session(), "user-content-manager", content_manager.get(), nullptr)));
-  install_navigation_policy(view.get(), window);
-  enable_spell_checking_after_first_load(view.get());
-  install_origin_guards(view.get(), content_manager.get(), spec.classify_origin);
-  return view;
+}
+
+}  // namespace
+
+WebView::WebView(WebEnvironment& web, TopLevelWindow& window, const WindowSpec& spec)
+    : view_(make_view(web, window, spec)),
+      policy_(install_navigation_policy(view_.get(), window)),
+      guards_(view_.get(), webkit_web_view_get_user_content_manager(view_.get()),
+              spec.classify_origin) {
+  enable_spell_checking_after_first_load(view_.get());
 }
 
 void load_content(WebKitWebView* view, const WindowContent& content) {

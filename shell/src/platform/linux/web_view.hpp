@@ -3,8 +3,9 @@
 //   WebEnvironment::create  - the one web context and network session of the application;
 //                             register URI schemes and other context-wide handlers there,
 //                             before any view exists.
-//   create_web_view         - every web view; per-view set-up (user content manager, script
-//                             message handlers, page scripts, signals) goes there.
+//   WebView                 - every web view; per-view set-up (user content manager, script
+//                             message handlers, page scripts, signals) goes there, and
+//                             per-view state the handlers read is its typed member.
 #pragma once
 
 #include <webkit/webkit.h>
@@ -12,8 +13,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/linux/downloads.hpp"
 #include "platform/linux/gobject_ptr.hpp"
+#include "platform/linux/navigation_policy.hpp"
 #include "platform/linux/notification_store.hpp"
+#include "platform/linux/origin_guards.hpp"
 #include "platform/platform.hpp"
 
 namespace shell::platform::gtk {
@@ -33,17 +37,34 @@ class WebEnvironment {
   [[nodiscard]] WebKitNetworkSession* session() const noexcept { return session_.get(); }
   // The user's answers about notifications, in the data folder.
   [[nodiscard]] NotificationStore& notification_store() noexcept { return notifications_; }
+  // The session's downloads, staged in the cache folder.
+  [[nodiscard]] Downloads& downloads() noexcept { return downloads_; }
 
  private:
   const Context& context_;
   GObjectPtr<WebKitWebContext> web_context_;
   GObjectPtr<WebKitNetworkSession> session_;
   NotificationStore notifications_;
+  Downloads downloads_;
 };
 
-// Creates the web view of `window` with its page scripts and navigation policy.
-[[nodiscard]] GObjectPtr<WebKitWebView> create_web_view(WebEnvironment& web, TopLevelWindow& window,
-                                                        const WindowSpec& spec);
+// The web view of a window, with its page scripts, page bridge, navigation policy and origin
+// guards; nothing loaded yet.
+class WebView {
+ public:
+  WebView(WebEnvironment& web, TopLevelWindow& window, const WindowSpec& spec);
+  WebView(const WebView&) = delete;
+  WebView& operator=(const WebView&) = delete;
+
+  [[nodiscard]] WebKitWebView* get() const noexcept { return view_.get(); }
+  [[nodiscard]] const NavigationPolicyInstalled& policy() const noexcept { return policy_; }
+  [[nodiscard]] const OriginGuards& guards() const noexcept { return guards_; }
+
+ private:
+  GObjectPtr<WebKitWebView> view_;
+  NavigationPolicyInstalled policy_;
+  OriginGuards guards_;
+};
 
 // Starts loading the window's content: an external address, or a path on the local origin.
 void load_content(WebKitWebView* view, const WindowContent& content);

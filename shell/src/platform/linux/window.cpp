@@ -1,20 +1,11 @@
 #include "platform/linux/window.hpp"
 
-#include <cmath>
-
+#include "core/window_size.hpp"
 #include "platform/linux/backend.hpp"
 #include "platform/linux/web_view.hpp"
 #include "platform/linux/window_icon.hpp"
 
 namespace shell::platform::gtk {
-
-namespace {
-
-int logical_pixels(double value) {
-  return static_cast<int>(std::lround(value));
-}
-
-}  // namespace
 
 Result<std::unique_ptr<TopLevelWindow>> TopLevelWindow::create(GtkBackend& backend,
                                                                WindowSpec spec) {
@@ -22,19 +13,20 @@ Result<std::unique_ptr<TopLevelWindow>> TopLevelWindow::create(GtkBackend& backe
 }
 
 TopLevelWindow::TopLevelWindow(GtkBackend& backend, WindowSpec spec)
-    : backend_(backend), spec_(std::move(spec)) {
+    : backend_(backend), spec_(std::move(spec)), web_view_(backend_.web(), *this, spec_) {
   window_ = GTK_WINDOW(gtk_application_window_new(backend_.application()));
   gtk_window_set_title(window_, spec_.title.c_str());
   if (spec_.icon != nullptr && spec_.icon->has_value()) set_window_icon(window_, **spec_.icon);
   // With a title bar drawn by the window manager this is exactly the client area.
-  gtk_window_set_default_size(window_, logical_pixels(spec_.width), logical_pixels(spec_.height));
+  gtk_window_set_default_size(window_, core::whole_pixels(spec_.width),
+                              core::whole_pixels(spec_.height));
 
-  web_view_ = create_web_view(backend_.web(), *this, spec_);
   if (spec_.min_size) {
     // On the web view rather than the window, so that it bounds the client area whoever
     // draws the title bar.
-    gtk_widget_set_size_request(GTK_WIDGET(web_view_.get()), logical_pixels(spec_.min_size->first),
-                                logical_pixels(spec_.min_size->second));
+    gtk_widget_set_size_request(GTK_WIDGET(web_view_.get()),
+                                core::whole_pixels(spec_.min_size->first),
+                                core::whole_pixels(spec_.min_size->second));
   }
   features_ = std::make_unique<WindowFeatures>(*this);
   gtk_window_set_child(window_, features_->content());
@@ -44,7 +36,7 @@ TopLevelWindow::TopLevelWindow(GtkBackend& backend, WindowSpec spec)
 
 TopLevelWindow::~TopLevelWindow() {
   features_.reset();
-  if (web_view_) g_signal_handlers_disconnect_by_data(web_view_.get(), this);
+  g_signal_handlers_disconnect_by_data(web_view_.get(), this);
   if (window_ != nullptr) {
     g_signal_handlers_disconnect_by_data(window_, this);
     gtk_window_destroy(window_);

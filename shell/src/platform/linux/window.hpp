@@ -1,5 +1,5 @@
 // One top-level window of the Linux backend: a GtkWindow whose child is a box holding the find
-// bar above the web view (WindowFeatures::content()).
+// bar above the web view, which has its download notices over it (WindowFeatures::content()).
 // Other parts of the backend reach a window through GtkBackend::find_window(label).
 #pragma once
 
@@ -9,7 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/linux/gobject_ptr.hpp"
+#include "platform/linux/origin_guards.hpp"
+#include "platform/linux/web_view.hpp"
 #include "platform/linux/window_features.hpp"
 #include "platform/platform.hpp"
 
@@ -30,6 +31,11 @@ class TopLevelWindow {
   [[nodiscard]] const std::string& web_view_label() const noexcept { return spec_.label; }
   [[nodiscard]] GtkWindow* gtk_window() const noexcept { return window_; }
   [[nodiscard]] WebKitWebView* web_view() const noexcept { return web_view_.get(); }
+  // The web view's navigation policy and origin guards.
+  [[nodiscard]] const NavigationPolicyInstalled& navigation_policy() const noexcept {
+    return web_view_.policy();
+  }
+  [[nodiscard]] const OriginGuards& origin_guards() const noexcept { return web_view_.guards(); }
   [[nodiscard]] const NavigationHook& navigation_hook() const noexcept {
     return spec_.navigation_hook;
   }
@@ -47,7 +53,7 @@ class TopLevelWindow {
   GtkBackend& backend_;
   WindowSpec spec_;
   GtkWindow* window_ = nullptr;  // owned by GTK's list of toplevels until destroyed
-  GObjectPtr<WebKitWebView> web_view_;
+  WebView web_view_;
   std::unique_ptr<WindowFeatures> features_;
 };
 

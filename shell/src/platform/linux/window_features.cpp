@@ -1,7 +1,6 @@
 #include "platform/linux/window_features.hpp"
 
 #include "platform/linux/backend.hpp"
-#include "platform/linux/download_notice.hpp"
 #include "platform/linux/gobject_ptr.hpp"
 #include "platform/linux/notifications.hpp"
 #include "platform/linux/shortcuts.hpp"
@@ -30,16 +29,19 @@ WindowFeatures::WindowFeatures(TopLevelWindow& window)
     : window_(window),
       find_bar_(window.web_view()),
       content_(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)),
-      offline_page_(window.web_view()),
+      download_notices_(window.web_view()),
+      downloads_(window.backend().web().downloads(), window.web_view(), window.origin_guards(),
+                 download_notices_),
+      offline_page_(window.navigation_policy()),
       crash_recovery_(window.web_view(), offline_page_),
-      permissions_(window, window.backend().web().notification_store()),
-      close_requests_(window.gtk_window(), window.web_view()) {
+      permissions_(window, window.backend().web().notification_store().answers()),
+      close_requests_(window.gtk_window(), downloads_) {
   GtkWidget* view = GTK_WIDGET(window.web_view());
   gtk_widget_set_vexpand(view, TRUE);
   gtk_widget_set_hexpand(view, TRUE);
   gtk_box_append(GTK_BOX(content_), find_bar_.widget());
   // The view, with room for its download notices over it.
-  gtk_box_append(GTK_BOX(content_), with_download_notices(window.web_view()));
+  gtk_box_append(GTK_BOX(content_), download_notices_.widget());
   install_shortcuts(window.gtk_window(), [this](core::Action action) noexcept {
     try {
       run(action);

@@ -11,6 +11,8 @@
 #include "core/shortcuts.hpp"
 #include "platform/linux/close_request.hpp"
 #include "platform/linux/crash_recovery.hpp"
+#include "platform/linux/download_notice.hpp"
+#include "platform/linux/downloads.hpp"
 #include "platform/linux/find_bar.hpp"
 #include "platform/linux/offline_page.hpp"
 #include "platform/linux/permission_requests.hpp"
@@ -21,7 +23,7 @@ class TopLevelWindow;
 
 class WindowFeatures {
  public:
-  // After the window's web view exists and has its navigation policy.
+  // After the window's web view exists.
   explicit WindowFeatures(TopLevelWindow& window);
   WindowFeatures(const WindowFeatures&) = delete;
   WindowFeatures& operator=(const WindowFeatures&) = delete;
@@ -37,6 +39,8 @@ class WindowFeatures {
   TopLevelWindow& window_;
   FindBar find_bar_;
   GtkWidget* content_;
+  DownloadNotices download_notices_;
+  ViewDownloads downloads_;
   OfflinePage offline_page_;
   CrashRecovery crash_recovery_;
   PermissionRequests permissions_;

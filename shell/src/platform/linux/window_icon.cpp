@@ -15,8 +15,6 @@
 namespace shell::platform::gtk {
 namespace {
 
-constexpr const char* kIconDataKey = "shell-window-icon";
-
 // _NET_WM_ICON: width, height, then one unpremultiplied ARGB pixel a CARDINAL, which Xlib
 // takes as a C long each, whatever its size.
 std::vector<unsigned long> net_wm_icon(const Image& icon) {
@@ -31,20 +29,24 @@ std::vector<unsigned long> net_wm_icon(const Image& icon) {
   return data;
 }
 
-void apply_icon(GtkWindow* window) {
-  const auto* data = static_cast<const std::vector<unsigned long>*>(
-      g_object_get_data(G_OBJECT(window), kIconDataKey));
+using IconData = std::vector<unsigned long>;
+
+void apply_icon(GtkWindow* window, const IconData& data) {
   GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
-  if (data == nullptr || surface == nullptr || !GDK_IS_X11_SURFACE(surface)) return;
+  if (surface == nullptr || !GDK_IS_X11_SURFACE(surface)) return;
   GdkDisplay* display = gdk_surface_get_display(surface);
   XChangeProperty(gdk_x11_display_get_xdisplay(display), gdk_x11_surface_get_xid(surface),
                   gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_ICON"), XA_CARDINAL, 32,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(data->data()),
-                  static_cast<int>(data->size()));
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(data.data()),
+                  static_cast<int>(data.size()));
 }
 
-void on_realize(GtkWidget* widget, gpointer /*unused*/) noexcept {
-  apply_icon(GTK_WINDOW(widget));
+void on_realize(GtkWidget* widget, gpointer data) noexcept {
+  apply_icon(GTK_WINDOW(widget), *static_cast<const IconData*>(data));
+}
+
+void delete_icon_data(gpointer data, GClosure* /*closure*/) noexcept {
+  delete static_cast<IconData*>(data);
 }
 
 }  // namespace
@@ -89,12 +91,13 @@ void set_window_icon(GtkWindow* window, const Image& icon) {
       icon.rgba.size() != static_cast<std::size_t>(icon.width) * icon.height * 4) {
     return;
   }
-  auto data = std::make_unique<std::vector<unsigned long>>(net_wm_icon(icon));
-  g_object_set_data_full(G_OBJECT(window), kIconDataKey, data.release(),
-                         [](gpointer p) { delete static_cast<std::vector<unsigned long>*>(p); });
-  // After GTK's own realize, which sets (or clears) the icon from the icon theme.
-  g_signal_connect_after(window, "realize", G_CALLBACK(&on_realize), nullptr);
-  if (gtk_widget_get_realized(GTK_WIDGET(window))) apply_icon(window);
+  auto data = std::make_unique<IconData>(net_wm_icon(icon));
+  const IconData& kept = *data;
+  // After GTK's own realize, which sets (or clears) the icon from the icon theme. The handler
+  // owns the pixels.
+  g_signal_connect_data(window, "realize", G_CALLBACK(&on_realize), data.release(),
+                        &delete_icon_data, G_CONNECT_AFTER);
+  if (gtk_widget_get_realized(GTK_WIDGET(window))) apply_icon(window, kept);
 }
 
 }  // namespace shell::platform::gtk
