@@ -92,6 +92,7 @@ class Handlers {
     return S_OK;
   }
   bool empty() const { return list_.empty(); }
+  std::size_t size() const { return list_.size(); }
   // Calls every handler registered now; one that removes itself or others meanwhile still
   // runs this time, as the engine does.
   //

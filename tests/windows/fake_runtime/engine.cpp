@@ -16,7 +16,9 @@
 //                                  completes at once, or stays in progress
 //   downloads_finish               the downloads still in progress complete
 //   unsaved 1|0                    the page's beforeunload handler asks before it goes, or not
-//   leave_page | stay_on_page      the user's answer to the engine's "leave this page?" dialog
+//   leave_page | stay_on_page      the user's answer to the engine's own "leave this page?"
+//                                  dialog (shown only while the default script dialogs are on)
+//   dialog KIND URI MESSAGE [DEFAULT]  the document at URI calls alert, confirm or prompt
 //   navigation_download URI [REDIRECT...]  a navigation of the top document that is a download
 //   auth URI CHALLENGE             an HTTP basic authentication challenge
 //   permission URI KIND            a permission request (COREWEBVIEW2_PERMISSION_KIND)
@@ -134,6 +136,12 @@ void run_command(const std::wstring& line) {
     known = view->answer_leave_dialog(true);
   } else if (verb == L"stay_on_page" && f.size() == 1) {
     known = view->answer_leave_dialog(false);
+  } else if (verb == L"dialog" && (f.size() == 4 || f.size() == 5) &&
+             (f[1] == L"alert" || f[1] == L"confirm" || f[1] == L"prompt")) {
+    const auto kind = f[1] == L"alert"     ? COREWEBVIEW2_SCRIPT_DIALOG_KIND_ALERT
+                      : f[1] == L"confirm" ? COREWEBVIEW2_SCRIPT_DIALOG_KIND_CONFIRM
+                                           : COREWEBVIEW2_SCRIPT_DIALOG_KIND_PROMPT;
+    view->script_dialog(kind, f[2], f[3], f.size() == 5 ? f[4] : L"");
   } else if (verb == L"navigation_download" && f.size() >= 2) {
     view->navigation_download({f.begin() + 1, f.end()});
   } else if (verb == L"auth" && f.size() == 3) {

@@ -509,4 +509,40 @@ void AuthenticationArgs::describe(Record& record) const {
       .flag("credentials_given", !response_->user_name_.empty() || !response_->password_.empty());
 }
 
+HRESULT ScriptDialogArgs::get_Kind(COREWEBVIEW2_SCRIPT_DIALOG_KIND* kind) {
+  return put_value(kind, kind_);
+}
+HRESULT ScriptDialogArgs::Accept() {
+  const bool late = outcome_->finished();
+  Record("call", "ICoreWebView2ScriptDialogOpeningEventArgs.Accept").flag("late", late);
+  if (!late) accepted_ = true;
+  return S_OK;
+}
+HRESULT ScriptDialogArgs::put_ResultText(LPCWSTR value) {
+  const bool late = outcome_->finished();
+  Record("call", "ICoreWebView2ScriptDialogOpeningEventArgs.put_ResultText")
+      .text("text", value)
+      .flag("late", late);
+  if (!late) result_text_ = value == nullptr ? L"" : value;
+  return S_OK;
+}
+HRESULT ScriptDialogArgs::GetDeferral(ICoreWebView2Deferral** deferral) {
+  return make_deferral(outcome_, deferral);
+}
+void ScriptDialogArgs::describe(Record& record) const {
+  record.number("dialog_kind", kind_).text("uri", uri_).flag("accepted", accepted_);
+  switch (kind_) {
+    case COREWEBVIEW2_SCRIPT_DIALOG_KIND_CONFIRM:
+    case COREWEBVIEW2_SCRIPT_DIALOG_KIND_BEFOREUNLOAD:
+      record.flag("returns", accepted_);
+      break;
+    case COREWEBVIEW2_SCRIPT_DIALOG_KIND_PROMPT:
+      record.text("returns", accepted_ ? result_text_.c_str() : nullptr);
+      break;
+    default:
+      record.text("returns", static_cast<const wchar_t*>(nullptr));
+      break;
+  }
+}
+
 }  // namespace fake_webview2

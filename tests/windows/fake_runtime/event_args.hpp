@@ -26,13 +26,16 @@ class Outcome {
   void complete() {
     if (deferrals_ > 0 && --deferrals_ == 0) run();
   }
+  bool finished() const { return done_; }
 
  private:
   void run() {
+    done_ = true;
     if (finish_) std::exchange(finish_, nullptr)();
   }
   std::function<void()> finish_;
   int deferrals_ = 0;
+  bool done_ = false;
 };
 
 class Deferral final : public Object<ICoreWebView2Deferral> {
@@ -377,6 +380,47 @@ class AuthenticationArgs final : public Object<ICoreWebView2BasicAuthenticationR
   ComPtr<AuthenticationResponse> response_;
   std::shared_ptr<Outcome> outcome_;
   bool cancel_ = false;
+};
+
+// alert, confirm, prompt and the "leave this page?" question of a page whose default dialogs
+// are off. What the page's call returns is decided when the handlers have returned or their
+// deferral is completed: Accept() makes confirm true and prompt return ResultText; without it
+// confirm is false and prompt null. An Accept() after that is too late and changes nothing.
+class ScriptDialogArgs final : public Object<ICoreWebView2ScriptDialogOpeningEventArgs> {
+ public:
+  ScriptDialogArgs(std::wstring uri, COREWEBVIEW2_SCRIPT_DIALOG_KIND kind, std::wstring message,
+                   std::wstring default_text, std::shared_ptr<Outcome> outcome)
+      : uri_(std::move(uri)),
+        kind_(kind),
+        message_(std::move(message)),
+        default_text_(std::move(default_text)),
+        outcome_(std::move(outcome)) {}
+  const char* name() const override { return "ICoreWebView2ScriptDialogOpeningEventArgs"; }
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override { return co_string(uri_, value); }
+  HRESULT STDMETHODCALLTYPE get_Kind(COREWEBVIEW2_SCRIPT_DIALOG_KIND* kind) override;
+  HRESULT STDMETHODCALLTYPE get_Message(LPWSTR* value) override {
+    return co_string(message_, value);
+  }
+  HRESULT STDMETHODCALLTYPE Accept() override;
+  HRESULT STDMETHODCALLTYPE get_DefaultText(LPWSTR* value) override {
+    return co_string(default_text_, value);
+  }
+  HRESULT STDMETHODCALLTYPE get_ResultText(LPWSTR* value) override {
+    return co_string(result_text_, value);
+  }
+  HRESULT STDMETHODCALLTYPE put_ResultText(LPCWSTR value) override;
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override;
+  bool accepted() const { return accepted_; }
+  // kind, uri, accepted, and what the page's call returns: "returns" is true/false for
+  // confirm, the text or null for prompt, null for alert.
+  void describe(Record& record) const;
+
+ private:
+  std::wstring uri_;
+  COREWEBVIEW2_SCRIPT_DIALOG_KIND kind_;
+  std::wstring message_, default_text_, result_text_;
+  std::shared_ptr<Outcome> outcome_;
+  bool accepted_ = false;
 };
 
 }  // namespace fake_webview2

@@ -165,6 +165,18 @@ void Frame::navigation(const std::wstring& uri) {
       .flag("cancel", args->cancelled());
 }
 
+void Frame::describe_handlers(std::string& out) const {
+  auto note = [&](const char* event, std::size_t count) {
+    if (count == 0) return;
+    if (!out.empty()) out += ' ';
+    out.append("Frame").append(std::to_string(index_)).append(".").append(event);
+    out.append("=").append(std::to_string(count));
+  };
+  note("Destroyed", destroyed_handlers_.size());
+  note("NavigationStarting", navigation_starting_.size());
+  note("WebMessageReceived", web_message_received_.size());
+}
+
 void Frame::destroy() {
   destroyed_ = true;
   destroyed_handlers_.invoke([&](auto* handler) { handler->Invoke(this, nullptr); });
@@ -221,7 +233,37 @@ FAKE_EVENT(DownloadStarting, ICoreWebView2DownloadStartingEventHandler, download
            "ICoreWebView2_4")
 FAKE_EVENT(BasicAuthenticationRequested, ICoreWebView2BasicAuthenticationRequestedEventHandler,
            basic_authentication_, "ICoreWebView2_10")
+FAKE_EVENT(ScriptDialogOpening, ICoreWebView2ScriptDialogOpeningEventHandler,
+           script_dialog_opening_, "ICoreWebView2")
 #undef FAKE_EVENT
+
+std::string WebView::handlers_left() const {
+  std::string out;
+  auto note = [&](const char* event, std::size_t count) {
+    if (count == 0) return;
+    if (!out.empty()) out += ' ';
+    out.append(event).append("=").append(std::to_string(count));
+  };
+  note("NavigationStarting", navigation_starting_.size());
+  note("ContentLoading", content_loading_.size());
+  note("NavigationCompleted", navigation_completed_.size());
+  note("FrameNavigationStarting", frame_navigation_starting_.size());
+  note("FrameNavigationCompleted", frame_navigation_completed_.size());
+  note("PermissionRequested", permission_requested_.size());
+  note("ProcessFailed", process_failed_.size());
+  note("WebMessageReceived", web_message_received_.size());
+  note("NewWindowRequested", new_window_requested_.size());
+  note("DocumentTitleChanged", document_title_changed_.size());
+  note("WebResourceRequested", web_resource_requested_.size());
+  note("WindowCloseRequested", window_close_requested_.size());
+  note("FrameCreated", frame_created_.size());
+  note("DownloadStarting", download_starting_.size());
+  note("BasicAuthenticationRequested", basic_authentication_.size());
+  note("LaunchingExternalUriScheme", launching_external_uri_.size());
+  note("ScriptDialogOpening", script_dialog_opening_.size());
+  for (const auto& frame : frames_) frame->describe_handlers(out);
+  return out;
+}
 
 HRESULT WebView::get_Settings(ICoreWebView2Settings** settings) {
   Record("call", "ICoreWebView2.get_Settings");
@@ -250,17 +292,23 @@ void WebView::leave_page_for(const std::wstring& target) {
     navigation({target}, false);
     return;
   }
-  // The page's "beforeunload" asks first, before NavigationStarting: with the engine's own
-  // dialogs on, the engine shows "leave this page?" and the navigation waits for the answer.
-  // (With them off the engine would raise ScriptDialogOpening of kind BEFOREUNLOAD instead;
-  // this fake does not model that.)
-  BOOL engine_dialog = TRUE;
-  settings_->get_AreDefaultScriptDialogsEnabled(&engine_dialog);
-  leaving_for_.push_back(target);
+  // The page's "beforeunload" asks first, before NavigationStarting, and the navigation waits
+  // for the answer.
+  const bool engine_dialog = engine_dialogs();
   Record("event", "engine.BeforeUnloadDialog")
       .text("uri", target)
       .text("page", source_)
-      .flag("engine_dialog", engine_dialog != FALSE);
+      .flag("engine_dialog", engine_dialog);
+  if (engine_dialog) {
+    leaving_for_.push_back(target);  // the engine's own "leave this page?"
+    return;
+  }
+  ComPtr<WebView> self(this);
+  raise_script_dialog(COREWEBVIEW2_SCRIPT_DIALOG_KIND_BEFOREUNLOAD, source_, L"", L"",
+                      [self, target](bool leave) {
+                        // The engine goes on later, not inside the program's call.
+                        post([self, target, leave] { self->finish_leaving(target, leave); });
+                      });
 }
 
 bool WebView::answer_leave_dialog(bool leave) {
@@ -268,6 +316,12 @@ bool WebView::answer_leave_dialog(bool leave) {
   const std::wstring target = leaving_for_.front();
   leaving_for_.erase(leaving_for_.begin());
   Record("event", "engine.BeforeUnloadDialogAnswered").text("uri", target).flag("leave", leave);
+  finish_leaving(target, leave);
+  return true;
+}
+
+void WebView::finish_leaving(const std::wstring& target, bool leave) {
+  if (closed_) return;
   if (leave) {
     unsaved_ = false;
     navigation({target}, false);
@@ -277,7 +331,44 @@ bool WebView::answer_leave_dialog(bool leave) {
     complete_navigation(false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED,
                         next_navigation_++);
   }
-  return true;
+}
+
+bool WebView::engine_dialogs() const {
+  BOOL enabled = TRUE;
+  settings_->get_AreDefaultScriptDialogsEnabled(&enabled);
+  return enabled != FALSE;
+}
+
+void WebView::script_dialog(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind, const std::wstring& uri,
+                            const std::wstring& message, const std::wstring& default_text) {
+  if (closed_) return;
+  if (engine_dialogs()) {
+    // Shown by the engine, titled with the top document's address whichever frame asked.
+    Record("event", "engine.ScriptDialog")
+        .number("dialog_kind", kind)
+        .text("uri", uri)
+        .text("message", message)
+        .text("title", source_);
+    return;
+  }
+  raise_script_dialog(kind, uri, message, default_text, [](bool) {});
+}
+
+void WebView::raise_script_dialog(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind, const std::wstring& uri,
+                                  const std::wstring& message, const std::wstring& default_text,
+                                  std::function<void(bool accepted)> then) {
+  const bool heard = !script_dialog_opening_.empty();
+  auto outcome = std::make_shared<Outcome>();
+  auto args = make<ScriptDialogArgs>(uri, kind, message, default_text, outcome);
+  outcome->on_finish([args, heard, then = std::move(then)] {
+    Record record("event", "ICoreWebView2.ScriptDialogOpening");
+    record.flag("heard", heard);
+    args->describe(record);
+    then(args->accepted());
+  });
+  script_dialog_opening_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); },
+                                L"ScriptDialogOpening");
+  outcome->handlers_returned();
 }
 
 HRESULT WebView::NavigateToString(LPCWSTR html) {
@@ -715,7 +806,8 @@ HRESULT Controller::NotifyParentWindowPositionChanged() {
 HRESULT Controller::Close() {
   Record("call", "ICoreWebView2Controller.Close")
       .flag("again", closed_)
-      .flag("parent_alive", IsWindow(parent_) != FALSE);
+      .flag("parent_alive", IsWindow(parent_) != FALSE)
+      .utf8("handlers_left", web_view_->handlers_left());
   closed_ = true;
   web_view_->close();
   return S_OK;

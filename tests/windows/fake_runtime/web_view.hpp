@@ -88,6 +88,8 @@ class Frame final : public FrameDefaults {
                const std::optional<std::wstring>& text);
   void navigation(const std::wstring& uri);
   void destroy();
+  // "Frame<index>.<event>=<count>" for each event of the frame that still has handlers.
+  void describe_handlers(std::string& out) const;
 
  private:
   int index_;
@@ -182,6 +184,7 @@ class WebView final : public WebViewDefaults {
   FAKE_EVENT(DownloadStarting, ICoreWebView2DownloadStartingEventHandler)
   FAKE_EVENT(BasicAuthenticationRequested, ICoreWebView2BasicAuthenticationRequestedEventHandler)
   FAKE_EVENT(LaunchingExternalUriScheme, ICoreWebView2LaunchingExternalUriSchemeEventHandler)
+  FAKE_EVENT(ScriptDialogOpening, ICoreWebView2ScriptDialogOpeningEventHandler)
 
   // What a test raises. Each records its outcome once the program's handlers are done.
   void navigation(const std::vector<std::wstring>& chain, bool user_initiated);
@@ -198,10 +201,19 @@ class WebView final : public WebViewDefaults {
   void download(const std::wstring& uri, bool keep_running);
   void finish_downloads();
   // Whether the page's "beforeunload" handler asks before the page goes (the user typed into
-  // it); the engine then asks the user before any navigation away from it.
+  // it); the engine then asks before any navigation away from it: with its default dialogs on
+  // it shows "leave this page?" itself, with them off it raises ScriptDialogOpening of kind
+  // BEFOREUNLOAD, and the navigation goes on only once that is accepted.
   void set_unsaved(bool unsaved) { unsaved_ = unsaved; }
-  // The user's answer to the engine's "leave this page?" dialog; false when none is open.
+  // The user's answer to the engine's own "leave this page?" dialog; false when none is open.
   bool answer_leave_dialog(bool leave);
+  // The document at `uri` calls alert, confirm or prompt. With the default dialogs on, the
+  // engine shows its own and raises nothing; with them off, ScriptDialogOpening.
+  void script_dialog(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind, const std::wstring& uri,
+                     const std::wstring& message, const std::wstring& default_text);
+  // "<event>=<count>" for each event that still has handlers, the frames' included; empty
+  // when every handler added has been removed.
+  std::string handlers_left() const;
   // A navigation of the top document (NavigationStarting for the address and each redirect,
   // one navigation id) whose response is a file: DownloadStarting for the last address; the
   // top document stays (Source unchanged), as the engine does for an attachment.
@@ -218,6 +230,13 @@ class WebView final : public WebViewDefaults {
  private:
   HRESULT closed_call(const char* method);
   void leave_page_for(const std::wstring& target);
+  // Ends the wait for the page's "beforeunload": the navigation to `target` goes on, or it
+  // stops before it starts.
+  void finish_leaving(const std::wstring& target, bool leave);
+  bool engine_dialogs() const;
+  void raise_script_dialog(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind, const std::wstring& uri,
+                           const std::wstring& message, const std::wstring& default_text,
+                           std::function<void(bool accepted)> then);
   // NavigationStarting for the address and each redirect, one navigation id; false (the
   // navigation completed as cancelled) when a handler cancelled it.
   bool start_navigation(const std::vector<std::wstring>& chain, bool user_initiated, UINT64 id);
@@ -258,6 +277,7 @@ class WebView final : public WebViewDefaults {
   Handlers<ICoreWebView2DownloadStartingEventHandler> download_starting_;
   Handlers<ICoreWebView2BasicAuthenticationRequestedEventHandler> basic_authentication_;
   Handlers<ICoreWebView2LaunchingExternalUriSchemeEventHandler> launching_external_uri_;
+  Handlers<ICoreWebView2ScriptDialogOpeningEventHandler> script_dialog_opening_;
 };
 
 #undef FAKE_EVENT

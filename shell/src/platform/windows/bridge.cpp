@@ -83,40 +83,44 @@ std::optional<std::string> PageBridge::answer(const std::string& window_label,
   return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void PageBridge::attach(TopLevelWindow& window, wv2::ICoreWebView2* view) {
+void PageBridge::attach(TopLevelWindow& window, wv2::ICoreWebView2* view,
+                        EventRegistrations& events) {
   const std::string label = window.label();
-  EventRegistrationToken token{};
-  view->add_WebMessageReceived(
-      make_handler<wv2::ICoreWebView2WebMessageReceivedEventHandler>(
-          [this, label](wv2::ICoreWebView2* sender,
-                        wv2::ICoreWebView2WebMessageReceivedEventArgs* args) {
-            if (sender == nullptr || args == nullptr) return S_OK;
-            const std::wstring source =
-                read_string(args, &wv2::ICoreWebView2WebMessageReceivedEventArgs::get_Source);
-            // A message whose document is not the view's current one cannot be the top
-            // document's.
-            const bool top =
-                !source.empty() && source == read_string(sender, &wv2::ICoreWebView2::get_Source);
-            if (auto reply = answer(label, message_text(args), to_utf8(source), top)) {
-              sender->PostWebMessageAsJson(to_utf16(*reply).c_str());
-            }
-            return S_OK;
-          })
-          .get(),
-      &token);
+  events.add(view, &wv2::ICoreWebView2::add_WebMessageReceived,
+             &wv2::ICoreWebView2::remove_WebMessageReceived,
+             make_handler<wv2::ICoreWebView2WebMessageReceivedEventHandler>(
+                 [this, label](wv2::ICoreWebView2* sender,
+                               wv2::ICoreWebView2WebMessageReceivedEventArgs* args) {
+                   if (sender == nullptr || args == nullptr) return S_OK;
+                   const std::wstring source = read_string(
+                       args, &wv2::ICoreWebView2WebMessageReceivedEventArgs::get_Source);
+                   // A message whose document is not the view's current one cannot be the top
+                   // document's.
+                   const bool top = !source.empty() &&
+                                    source == read_string(sender, &wv2::ICoreWebView2::get_Source);
+                   if (auto reply = answer(label, message_text(args), to_utf8(source), top)) {
+                     sender->PostWebMessageAsJson(to_utf16(*reply).c_str());
+                   }
+                   return S_OK;
+                 }));
 
   // Frames post to events of their own, which the engine offers per frame from FrameCreated.
   auto frames = ComPtr<wv2::ICoreWebView2>::retain(view).query<wv2::ICoreWebView2_4>();
   if (!frames) return;
-  frames->add_FrameCreated(
+  events.add(
+      frames.get(), &wv2::ICoreWebView2_4::add_FrameCreated,
+      &wv2::ICoreWebView2_4::remove_FrameCreated,
       make_handler<wv2::ICoreWebView2FrameCreatedEventHandler>(
-          [this, label](wv2::ICoreWebView2*, wv2::ICoreWebView2FrameCreatedEventArgs* args) {
+          [this, label, &window, &events](wv2::ICoreWebView2*,
+                                          wv2::ICoreWebView2FrameCreatedEventArgs* args) {
             ComPtr<wv2::ICoreWebView2Frame> frame;
             if (args == nullptr || FAILED(args->get_Frame(frame.put())) || !frame) return S_OK;
             auto messages = frame.query<wv2::ICoreWebView2Frame2>();
             if (!messages) return S_OK;
-            EventRegistrationToken frame_token{};
-            messages->add_WebMessageReceived(
+            const void* group = frame.get();
+            events.add(
+                messages.get(), &wv2::ICoreWebView2Frame2::add_WebMessageReceived,
+                &wv2::ICoreWebView2Frame2::remove_WebMessageReceived,
                 make_handler<wv2::ICoreWebView2FrameWebMessageReceivedEventHandler>(
                     [this, label](wv2::ICoreWebView2Frame* sender,
                                   wv2::ICoreWebView2WebMessageReceivedEventArgs* message) {
@@ -129,13 +133,20 @@ void PageBridge::attach(TopLevelWindow& window, wv2::ICoreWebView2* view) {
                       if (reply && to_frame)
                         to_frame->PostWebMessageAsJson(to_utf16(*reply).c_str());
                       return S_OK;
-                    })
-                    .get(),
-                &frame_token);
+                    }),
+                group);
+            // A frame that goes takes its handlers along (they hold the frame), removed from
+            // the window's queue once the engine's handler has returned.
+            events.add(frame.get(), &wv2::ICoreWebView2Frame::add_Destroyed,
+                       &wv2::ICoreWebView2Frame::remove_Destroyed,
+                       make_handler<wv2::ICoreWebView2FrameDestroyedEventHandler>(
+                           [&window, &events, group](wv2::ICoreWebView2Frame*, IUnknown*) {
+                             window.run_later([&events, group] { events.remove_group(group); });
+                             return S_OK;
+                           }),
+                       group);
             return S_OK;
-          })
-          .get(),
-      &token);
+          }));
 }
 
 void PageBridge::detach(const TopLevelWindow& window) {

@@ -19,6 +19,7 @@
 
 #include "bridge/bridge.hpp"
 #include "bridge_host.hpp"
+#include "event_registrations.hpp"
 #include "webview2_api.hpp"
 
 namespace shell::platform::win32 {
@@ -36,8 +37,9 @@ class PageBridge {
 
   // The document scripts every frame gets, in order: this engine's relay, then the page API.
   [[nodiscard]] std::vector<std::wstring> scripts() const;
-  // Listens to the view's messages and to those of the frames it creates.
-  void attach(TopLevelWindow& window, wv2::ICoreWebView2* view);
+  // Listens to the view's messages and to those of the frames it creates; the handlers are
+  // kept in `events`, a frame's until the frame goes.
+  void attach(TopLevelWindow& window, wv2::ICoreWebView2* view, EventRegistrations& events);
   // Drops what the window's web view held.
   void detach(const TopLevelWindow& window);
   [[nodiscard]] BridgeHost& host() noexcept { return host_; }

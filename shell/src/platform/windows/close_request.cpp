@@ -30,26 +30,24 @@ std::wstring make_address() {
 PageLeave::PageLeave(HWND window, UINT may_close)
     : window_(window), may_close_(may_close), address_(make_address()) {}
 
-std::shared_ptr<PageLeave> PageLeave::install(wv2::ICoreWebView2* view, HWND window,
-                                              UINT may_close) {
+std::shared_ptr<PageLeave> PageLeave::install(wv2::ICoreWebView2* view, HWND window, UINT may_close,
+                                              EventRegistrations& events) {
   auto leave = std::make_shared<PageLeave>(window, may_close);
-  EventRegistrationToken token{};
-  view->add_NavigationStarting(
-      make_handler<wv2::ICoreWebView2NavigationStartingEventHandler>(
-          [leave](wv2::ICoreWebView2*, wv2::ICoreWebView2NavigationStartingEventArgs* args) {
-            if (args != nullptr) leave->on_starting(args);
-            return S_OK;
-          })
-          .get(),
-      &token);
-  view->add_NavigationCompleted(
+  events.add(view, &wv2::ICoreWebView2::add_NavigationStarting,
+             &wv2::ICoreWebView2::remove_NavigationStarting,
+             make_handler<wv2::ICoreWebView2NavigationStartingEventHandler>(
+                 [leave](wv2::ICoreWebView2*, wv2::ICoreWebView2NavigationStartingEventArgs* args) {
+                   if (args != nullptr) leave->on_starting(args);
+                   return S_OK;
+                 }));
+  events.add(
+      view, &wv2::ICoreWebView2::add_NavigationCompleted,
+      &wv2::ICoreWebView2::remove_NavigationCompleted,
       make_handler<wv2::ICoreWebView2NavigationCompletedEventHandler>(
           [leave](wv2::ICoreWebView2*, wv2::ICoreWebView2NavigationCompletedEventArgs* args) {
             if (args != nullptr) leave->on_completed(args);
             return S_OK;
-          })
-          .get(),
-      &token);
+          }));
   return leave;
 }
 
@@ -82,6 +80,27 @@ void PageLeave::on_completed(wv2::ICoreWebView2NavigationCompletedEventArgs* arg
   // A navigation that ends without having started is one the page's "beforeunload" kept
   // from starting: the user chose to stay.
   if (started_.erase(id) == 0) waiting_ = false;
+}
+
+bool ask_to_leave_page(HWND owner) noexcept {
+  constexpr int kStay = 100;
+  constexpr int kLeave = 101;
+  const TASKDIALOG_BUTTON buttons[] = {{kLeave, L"&Salir"}, {kStay, L"&Cancelar"}};
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  config.hwndParent = owner;
+  // Esc, Alt+F4 and the close box keep the page, like the default button.
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  config.pszWindowTitle = L"\u00bfSalir del sitio?";
+  config.pszMainIcon = TD_WARNING_ICON;
+  config.pszMainInstruction = L"\u00bfSalir del sitio?";
+  config.pszContent = L"Es posible que no se guarden los cambios.";
+  config.cButtons = 2;
+  config.pButtons = buttons;
+  config.nDefaultButton = kStay;
+  int pressed = 0;
+  if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr))) return false;
+  return pressed == kLeave;
 }
 
 bool ask_to_cancel_downloads(HWND owner) noexcept {

@@ -3,16 +3,18 @@
 // The engine has no call that runs the page's "beforeunload" and reports the answer (the
 // controller's Close tears the page down without it), so the page is asked the way any
 // navigation asks it: the view navigates to an address of the window's own. A page whose
-// handler objects makes the engine ask the user ("leave this page?"); a navigation the page
-// lets go raises NavigationStarting, where it is cancelled before anything is requested or
-// shown, and the window is told it may close. A navigation the user refuses to leave for
-// never starts and ends with NavigationCompleted, after which the page can be asked again.
+// handler objects makes the engine raise its "leave this page?" script dialog, which the
+// window asks as ask_to_leave_page (see script_dialogs.hpp); a navigation the page lets go
+// raises NavigationStarting, where it is cancelled before anything is requested or shown, and
+// the window is told it may close. A navigation the user refuses to leave for never starts
+// and ends with NavigationCompleted, after which the page can be asked again.
 #pragma once
 
 #include <memory>
 #include <set>
 #include <string>
 
+#include "event_registrations.hpp"
 #include "webview2_api.hpp"
 #include "win32.hpp"
 
@@ -21,7 +23,8 @@ namespace shell::platform::win32 {
 class PageLeave {
  public:
   // `may_close` is posted to `window` once the page lets it go.
-  static std::shared_ptr<PageLeave> install(wv2::ICoreWebView2* view, HWND window, UINT may_close);
+  static std::shared_ptr<PageLeave> install(wv2::ICoreWebView2* view, HWND window, UINT may_close,
+                                            EventRegistrations& events);
   PageLeave(HWND window, UINT may_close);
 
   // Asks the page of `view`, the one installed on; false when the engine refused to start
@@ -40,6 +43,10 @@ class PageLeave {
   std::set<UINT64> started_;  // navigations that raised NavigationStarting and are not done
   bool waiting_ = false;
 };
+
+// The page's "leave this page?": true for "Salir"; false for "Cancelar", the default, or when
+// no dialog could be shown.
+[[nodiscard]] bool ask_to_leave_page(HWND owner) noexcept;
 
 // The question when downloads are still running: true for "Cerrar" (cancel them and close),
 // false for "Seguir descargando", the default, or when no dialog could be shown.

@@ -38,28 +38,30 @@ void RunningDownloads::cancel_all() noexcept {
 }
 
 std::shared_ptr<RunningDownloads> install_download_handling(wv2::ICoreWebView2* view,
-                                                            TopLevelWindow& window) {
+                                                            TopLevelWindow& window,
+                                                            EventRegistrations& events) {
   auto running = std::make_shared<RunningDownloads>();
   auto downloads = ComPtr<wv2::ICoreWebView2>::retain(view).query<wv2::ICoreWebView2_4>();
   if (!downloads) return running;
   // Where the top document's current navigation is going, after its redirects; empty when
   // none is under way or the navigation policy cancelled it.
   auto navigating_to = std::make_shared<std::wstring>();
-  EventRegistrationToken token{};
-  view->add_NavigationStarting(
-      make_handler<wv2::ICoreWebView2NavigationStartingEventHandler>(
-          [navigating_to](wv2::ICoreWebView2*,
-                          wv2::ICoreWebView2NavigationStartingEventArgs* args) {
-            navigating_to->clear();
-            BOOL cancelled = FALSE;
-            if (args == nullptr || FAILED(args->get_Cancel(&cancelled)) || cancelled) return S_OK;
-            *navigating_to =
-                read_string(args, &wv2::ICoreWebView2NavigationStartingEventArgs::get_Uri);
-            return S_OK;
-          })
-          .get(),
-      &token);
-  downloads->add_DownloadStarting(
+  events.add(view, &wv2::ICoreWebView2::add_NavigationStarting,
+             &wv2::ICoreWebView2::remove_NavigationStarting,
+             make_handler<wv2::ICoreWebView2NavigationStartingEventHandler>(
+                 [navigating_to](wv2::ICoreWebView2*,
+                                 wv2::ICoreWebView2NavigationStartingEventArgs* args) {
+                   navigating_to->clear();
+                   BOOL cancelled = FALSE;
+                   if (args == nullptr || FAILED(args->get_Cancel(&cancelled)) || cancelled)
+                     return S_OK;
+                   *navigating_to =
+                       read_string(args, &wv2::ICoreWebView2NavigationStartingEventArgs::get_Uri);
+                   return S_OK;
+                 }));
+  events.add(
+      downloads.get(), &wv2::ICoreWebView2_4::add_DownloadStarting,
+      &wv2::ICoreWebView2_4::remove_DownloadStarting,
       make_handler<wv2::ICoreWebView2DownloadStartingEventHandler>(
           [&window, running, navigating_to](wv2::ICoreWebView2* sender,
                                             wv2::ICoreWebView2DownloadStartingEventArgs* args) {
@@ -81,9 +83,7 @@ std::shared_ptr<RunningDownloads> install_download_handling(wv2::ICoreWebView2* 
               if (download) running->add(std::move(download));
             }
             return S_OK;
-          })
-          .get(),
-      &token);
+          }));
   return running;
 }
 

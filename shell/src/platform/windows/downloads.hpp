@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "com.hpp"
+#include "event_registrations.hpp"
 #include "webview2_api.hpp"
 
 namespace shell::platform::win32 {
@@ -34,7 +35,7 @@ class RunningDownloads {
 
 // Needs a runtime with download events; without them downloads keep the engine's default and
 // none is known to be running. Install after the navigation policy, whose refusals it reads.
-[[nodiscard]] std::shared_ptr<RunningDownloads> install_download_handling(wv2::ICoreWebView2* view,
-                                                                          TopLevelWindow& window);
+[[nodiscard]] std::shared_ptr<RunningDownloads> install_download_handling(
+    wv2::ICoreWebView2* view, TopLevelWindow& window, EventRegistrations& events);
 
 }  // namespace shell::platform::win32

@@ -26,11 +26,13 @@ bool trusted_initiator(const TopLevelWindow& window, wv2::ICoreWebView2* view,
 
 }  // namespace
 
-void install_external_scheme_handling(wv2::ICoreWebView2* view, TopLevelWindow& window) {
+void install_external_scheme_handling(wv2::ICoreWebView2* view, TopLevelWindow& window,
+                                      EventRegistrations& events) {
   auto launching = ComPtr<wv2::ICoreWebView2>::retain(view).query<wv2::ICoreWebView2_18>();
   if (!launching) return;
-  EventRegistrationToken token{};
-  launching->add_LaunchingExternalUriScheme(
+  events.add(
+      launching.get(), &wv2::ICoreWebView2_18::add_LaunchingExternalUriScheme,
+      &wv2::ICoreWebView2_18::remove_LaunchingExternalUriScheme,
       make_handler<wv2::ICoreWebView2LaunchingExternalUriSchemeEventHandler>(
           [&window](wv2::ICoreWebView2* sender,
                     wv2::ICoreWebView2LaunchingExternalUriSchemeEventArgs* args) {
@@ -47,9 +49,7 @@ void install_external_scheme_handling(wv2::ICoreWebView2* view, TopLevelWindow& 
               window.run_later([address = std::move(*target)] { (void)opener::open_url(address); });
             }
             return S_OK;
-          })
-          .get(),
-      &token);
+          }));
 }
 
 }  // namespace shell::platform::win32

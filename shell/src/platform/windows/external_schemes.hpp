@@ -7,12 +7,14 @@
 // a refused navigation is. Older runtimes have no such event: their prompt stays.
 #pragma once
 
+#include "event_registrations.hpp"
 #include "webview2_api.hpp"
 
 namespace shell::platform::win32 {
 
 class TopLevelWindow;
 
-void install_external_scheme_handling(wv2::ICoreWebView2* view, TopLevelWindow& window);
+void install_external_scheme_handling(wv2::ICoreWebView2* view, TopLevelWindow& window,
+                                      EventRegistrations& events);
 
 }  // namespace shell::platform::win32

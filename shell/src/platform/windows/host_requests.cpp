@@ -32,9 +32,11 @@ core::PermissionKind permission_kind(wv2::COREWEBVIEW2_PERMISSION_KIND kind) noe
 
 }  // namespace
 
-void install_host_request_handling(wv2::ICoreWebView2* view, TopLevelWindow& window) {
-  EventRegistrationToken token{};
-  view->add_PermissionRequested(
+void install_host_request_handling(wv2::ICoreWebView2* view, TopLevelWindow& window,
+                                   EventRegistrations& events) {
+  events.add(
+      view, &wv2::ICoreWebView2::add_PermissionRequested,
+      &wv2::ICoreWebView2::remove_PermissionRequested,
       make_handler<wv2::ICoreWebView2PermissionRequestedEventHandler>(
           [&window](wv2::ICoreWebView2* sender,
                     wv2::ICoreWebView2PermissionRequestedEventArgs* args) {
@@ -53,32 +55,29 @@ void install_host_request_handling(wv2::ICoreWebView2* view, TopLevelWindow& win
               args->put_State(wv2::COREWEBVIEW2_PERMISSION_STATE_DEFAULT);  // the engine asks
             }
             return S_OK;
-          })
-          .get(),
-      &token);
+          }));
 
   // Runtimes without the challenge event show their own sign-in prompt to every site.
   auto challenges = ComPtr<wv2::ICoreWebView2>::retain(view).query<wv2::ICoreWebView2_10>();
   if (!challenges) return;
-  challenges->add_BasicAuthenticationRequested(
-      make_handler<wv2::ICoreWebView2BasicAuthenticationRequestedEventHandler>(
-          [&window](wv2::ICoreWebView2* sender,
-                    wv2::ICoreWebView2BasicAuthenticationRequestedEventArgs* args) {
-            if (args == nullptr) return S_OK;
-            args->put_Cancel(TRUE);  // unless decided otherwise, also when deciding fails
-            const std::string address = to_utf8(read_string(
-                args, &wv2::ICoreWebView2BasicAuthenticationRequestedEventArgs::get_Uri));
-            const auto parsed = url::parse(address);
-            const bool for_proxy = parsed && parsed->scheme() == "http";
-            const Asker asker = judge(sender, window, address);
-            if (core::answer_challenge(asker.trust, asker.position, for_proxy) ==
-                core::ChallengeAnswer::prompt) {
-              args->put_Cancel(FALSE);  // the engine's own prompt
-            }
-            return S_OK;
-          })
-          .get(),
-      &token);
+  events.add(challenges.get(), &wv2::ICoreWebView2_10::add_BasicAuthenticationRequested,
+             &wv2::ICoreWebView2_10::remove_BasicAuthenticationRequested,
+             make_handler<wv2::ICoreWebView2BasicAuthenticationRequestedEventHandler>(
+                 [&window](wv2::ICoreWebView2* sender,
+                           wv2::ICoreWebView2BasicAuthenticationRequestedEventArgs* args) {
+                   if (args == nullptr) return S_OK;
+                   args->put_Cancel(TRUE);  // unless decided otherwise, also when deciding fails
+                   const std::string address = to_utf8(read_string(
+                       args, &wv2::ICoreWebView2BasicAuthenticationRequestedEventArgs::get_Uri));
+                   const auto parsed = url::parse(address);
+                   const bool for_proxy = parsed && parsed->scheme() == "http";
+                   const Asker asker = judge(sender, window, address);
+                   if (core::answer_challenge(asker.trust, asker.position, for_proxy) ==
+                       core::ChallengeAnswer::prompt) {
+                     args->put_Cancel(FALSE);  // the engine's own prompt
+                   }
+                   return S_OK;
+                 }));
 }
 
 }  // namespace shell::platform::win32

@@ -9,12 +9,14 @@
 // http), and a proxy's challenge is left to the engine's prompt.
 #pragma once
 
+#include "event_registrations.hpp"
 #include "webview2_api.hpp"
 
 namespace shell::platform::win32 {
 
 class TopLevelWindow;
 
-void install_host_request_handling(wv2::ICoreWebView2* view, TopLevelWindow& window);
+void install_host_request_handling(wv2::ICoreWebView2* view, TopLevelWindow& window,
+                                   EventRegistrations& events);
 
 }  // namespace shell::platform::win32

@@ -91,19 +91,19 @@ HRESULT respond(State& state, wv2::ICoreWebView2WebResourceRequestedEventArgs* a
 
 Result<LocalNavigationApproval> serve_local_origin(wv2::ICoreWebView2* view,
                                                    wv2::ICoreWebView2Environment* environment,
-                                                   TopLevelWindow& window) {
+                                                   TopLevelWindow& window,
+                                                   EventRegistrations& events) {
   auto state =
       std::make_shared<State>(State{window.backend().context().assets.get(),
                                     ComPtr<wv2::ICoreWebView2Environment>::retain(environment),
                                     {}});
-  EventRegistrationToken token{};
-  view->add_WebResourceRequested(
+  events.add(
+      view, &wv2::ICoreWebView2::add_WebResourceRequested,
+      &wv2::ICoreWebView2::remove_WebResourceRequested,
       make_handler<wv2::ICoreWebView2WebResourceRequestedEventHandler>(
           [state](wv2::ICoreWebView2*, wv2::ICoreWebView2WebResourceRequestedEventArgs* args) {
             return respond(*state, args);
-          })
-          .get(),
-      &token);
+          }));
 
   // Every request on the scheme, from every frame and worker where the runtime can say so;
   // older runtimes report the main frame's and same-origin frames' requests only, and a

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "../platform.hpp"
+#include "event_registrations.hpp"
 #include "shell/local_origin.hpp"
 #include "webview2_api.hpp"
 
@@ -32,6 +33,7 @@ using LocalNavigationApproval = std::function<void(const std::wstring& target)>;
 // Answers the scheme's requests in `view`; returns the approval the navigation policy calls.
 Result<LocalNavigationApproval> serve_local_origin(wv2::ICoreWebView2* view,
                                                    wv2::ICoreWebView2Environment* environment,
-                                                   TopLevelWindow& window);
+                                                   TopLevelWindow& window,
+                                                   EventRegistrations& events);
 
 }  // namespace shell::platform::win32

@@ -34,40 +34,38 @@ void hand_over_later(TopLevelWindow& window, std::vector<std::string> texts) {
 }  // namespace
 
 void install_navigation_policy(wv2::ICoreWebView2* view, TopLevelWindow& window,
-                               LocalNavigationApproval approve) {
-  EventRegistrationToken token{};
-  view->add_NavigationStarting(
-      make_handler<wv2::ICoreWebView2NavigationStartingEventHandler>(
-          [&window, approve = std::move(approve)](
-              wv2::ICoreWebView2*, wv2::ICoreWebView2NavigationStartingEventArgs* args) {
-            if (args == nullptr) return S_OK;
-            // A redirect raises this again with its new target, which is judged the same way.
-            const std::wstring target =
-                read_string(args, &wv2::ICoreWebView2NavigationStartingEventArgs::get_Uri);
-            bool allowed = false;
-            std::vector<std::string> handovers;
-            {
-              DeferredHandovers deferred;
-              allowed = ask_hook(window, target);
-              handovers = deferred.take();
-            }
-            if (!allowed) args->put_Cancel(TRUE);
-            if (approve) approve(allowed ? target : std::wstring());
-            hand_over_later(window, std::move(handovers));
-            return S_OK;
-          })
-          .get(),
-      &token);
+                               LocalNavigationApproval approve, EventRegistrations& events) {
+  events.add(view, &wv2::ICoreWebView2::add_NavigationStarting,
+             &wv2::ICoreWebView2::remove_NavigationStarting,
+             make_handler<wv2::ICoreWebView2NavigationStartingEventHandler>(
+                 [&window, approve = std::move(approve)](
+                     wv2::ICoreWebView2*, wv2::ICoreWebView2NavigationStartingEventArgs* args) {
+                   if (args == nullptr) return S_OK;
+                   // A redirect raises this again with its new target, which is judged the same
+                   // way.
+                   const std::wstring target =
+                       read_string(args, &wv2::ICoreWebView2NavigationStartingEventArgs::get_Uri);
+                   bool allowed = false;
+                   std::vector<std::string> handovers;
+                   {
+                     DeferredHandovers deferred;
+                     allowed = ask_hook(window, target);
+                     handovers = deferred.take();
+                   }
+                   if (!allowed) args->put_Cancel(TRUE);
+                   if (approve) approve(allowed ? target : std::wstring());
+                   hand_over_later(window, std::move(handovers));
+                   return S_OK;
+                 }));
   // Without a handler the engine would open a window of its own that the application does
   // not control. Handled without a new view: nothing opens and nothing loads.
-  view->add_NewWindowRequested(
-      make_handler<wv2::ICoreWebView2NewWindowRequestedEventHandler>(
-          [](wv2::ICoreWebView2*, wv2::ICoreWebView2NewWindowRequestedEventArgs* args) {
-            if (args != nullptr) args->put_Handled(TRUE);
-            return S_OK;
-          })
-          .get(),
-      &token);
+  events.add(view, &wv2::ICoreWebView2::add_NewWindowRequested,
+             &wv2::ICoreWebView2::remove_NewWindowRequested,
+             make_handler<wv2::ICoreWebView2NewWindowRequestedEventHandler>(
+                 [](wv2::ICoreWebView2*, wv2::ICoreWebView2NewWindowRequestedEventArgs* args) {
+                   if (args != nullptr) args->put_Handled(TRUE);
+                   return S_OK;
+                 }));
 }
 
 }  // namespace shell::platform::win32

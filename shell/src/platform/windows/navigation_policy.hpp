@@ -10,6 +10,7 @@
 // and open nothing.
 #pragma once
 
+#include "event_registrations.hpp"
 #include "local_scheme.hpp"
 #include "webview2_api.hpp"
 
@@ -20,6 +21,6 @@ class TopLevelWindow;
 // `approve` hears every decision, so that the local origin serves only the navigation let
 // through.
 void install_navigation_policy(wv2::ICoreWebView2* view, TopLevelWindow& window,
-                               LocalNavigationApproval approve);
+                               LocalNavigationApproval approve, EventRegistrations& events);
 
 }  // namespace shell::platform::win32

@@ -15,6 +15,7 @@
 #include "host_requests.hpp"
 #include "local_scheme.hpp"
 #include "navigation_policy.hpp"
+#include "script_dialogs.hpp"
 #include "shell/fatal.hpp"
 #include "text.hpp"
 #include "webview2_runtime.hpp"
@@ -69,7 +70,9 @@ Result<void> apply_settings(wv2::ICoreWebView2* view) {
   }
   settings->put_IsScriptEnabled(TRUE);
   settings->put_IsWebMessageEnabled(TRUE);  // the page bridge's channel
-  settings->put_AreDefaultScriptDialogsEnabled(TRUE);
+  // Off: the window shows the dialogs a page may have itself (script_dialogs.hpp); the
+  // engine raises ScriptDialogOpening only while its own are off.
+  settings->put_AreDefaultScriptDialogsEnabled(FALSE);
   settings->put_IsStatusBarEnabled(TRUE);
   settings->put_AreDevToolsEnabled(kDeveloperTools);
   // The context menu, zoom, printing, the engine's error pages and its download flyout are
@@ -89,21 +92,21 @@ Result<void> apply_settings(wv2::ICoreWebView2* view) {
 // page crashes too within a minute, the engine's error page stays. Redirects raise
 // NavigationStarting with their navigation's id, so only a different id re-arms the rule. A
 // failed browser process leaves no web view to recover: the application ends.
-void install_process_failure_handling(wv2::ICoreWebView2* view, TopLevelWindow& window) {
+void install_process_failure_handling(wv2::ICoreWebView2* view, TopLevelWindow& window,
+                                      EventRegistrations& events) {
   auto rule = std::make_shared<core::CrashRule>();
-  EventRegistrationToken token{};
-  view->add_NavigationStarting(
-      make_handler<wv2::ICoreWebView2NavigationStartingEventHandler>(
-          [rule](wv2::ICoreWebView2*, wv2::ICoreWebView2NavigationStartingEventArgs* args) {
-            UINT64 navigation = 0;
-            if (args != nullptr && SUCCEEDED(args->get_NavigationId(&navigation))) {
-              rule->navigation_started(navigation);
-            }
-            return S_OK;
-          })
-          .get(),
-      &token);
-  view->add_ProcessFailed(
+  events.add(view, &wv2::ICoreWebView2::add_NavigationStarting,
+             &wv2::ICoreWebView2::remove_NavigationStarting,
+             make_handler<wv2::ICoreWebView2NavigationStartingEventHandler>(
+                 [rule](wv2::ICoreWebView2*, wv2::ICoreWebView2NavigationStartingEventArgs* args) {
+                   UINT64 navigation = 0;
+                   if (args != nullptr && SUCCEEDED(args->get_NavigationId(&navigation))) {
+                     rule->navigation_started(navigation);
+                   }
+                   return S_OK;
+                 }));
+  events.add(
+      view, &wv2::ICoreWebView2::add_ProcessFailed, &wv2::ICoreWebView2::remove_ProcessFailed,
       make_handler<wv2::ICoreWebView2ProcessFailedEventHandler>(
           [rule, &window](wv2::ICoreWebView2* sender,
                           wv2::ICoreWebView2ProcessFailedEventArgs* args) {
@@ -121,9 +124,7 @@ void install_process_failure_handling(wv2::ICoreWebView2* view, TopLevelWindow& 
               sender->Reload();
             }
             return S_OK;
-          })
-          .get(),
-      &token);
+          }));
 }
 
 // Adds the scripts, in order, to every document the view creates from now on; waits until the
@@ -219,6 +220,7 @@ WebView::~WebView() {
 }
 
 void WebView::close() noexcept {
+  events.remove_all();
   if (controller) controller->Close();
   controller.reset();
   view.reset();
@@ -310,15 +312,17 @@ Result<std::unique_ptr<WebView>> create_web_view(WebEnvironment& web, TopLevelWi
   if (auto added = add_document_scripts(view, scripts); !added)
     return std::unexpected(added.error());
 
-  auto served = serve_local_origin(view, web.environment(), window);
+  EventRegistrations& events = web_view->events;
+  auto served = serve_local_origin(view, web.environment(), window, events);
   if (!served) return std::unexpected(served.error());
-  install_navigation_policy(view, window, std::move(*served));
-  web_view->downloads = install_download_handling(view, window);
-  web_view->leave = PageLeave::install(view, window.handle(), may_close);
-  install_host_request_handling(view, window);
-  install_external_scheme_handling(view, window);
-  install_process_failure_handling(view, window);
-  window.backend().page_bridge().attach(window, view);
+  install_navigation_policy(view, window, std::move(*served), events);
+  web_view->downloads = install_download_handling(view, window, events);
+  web_view->leave = PageLeave::install(view, window.handle(), may_close, events);
+  install_script_dialog_handling(view, window, events);
+  install_host_request_handling(view, window, events);
+  install_external_scheme_handling(view, window, events);
+  install_process_failure_handling(view, window, events);
+  window.backend().page_bridge().attach(window, view, events);
 
   web_view->controller->put_IsVisible(TRUE);
   return web_view;

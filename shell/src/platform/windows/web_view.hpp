@@ -18,6 +18,7 @@
 #include "close_request.hpp"
 #include "com.hpp"
 #include "downloads.hpp"
+#include "event_registrations.hpp"
 #include "webview2_api.hpp"
 #include "webview2_runtime.hpp"
 
@@ -54,11 +55,12 @@ class WebEnvironment {
   ComPtr<wv2::ICoreWebView2Environment> environment_;
 };
 
-// One web view: the controller that places it in its window, the view itself, and what its
-// window asks about before it closes.
+// One web view: the controller that places it in its window, the view itself, the event
+// handlers it added, and what its window asks about before it closes.
 struct WebView {
   ComPtr<wv2::ICoreWebView2Controller> controller;
   ComPtr<wv2::ICoreWebView2> view;
+  EventRegistrations events;
   std::shared_ptr<RunningDownloads> downloads;
   std::shared_ptr<PageLeave> leave;
   WebView() = default;
@@ -66,6 +68,8 @@ struct WebView {
   WebView& operator=(const WebView&) = delete;
   // Closes the controller: the engine lets go of the window before it is destroyed.
   ~WebView();
+  // Removes every event handler, so that none runs into a window that is going, then closes
+  // the controller.
   void close() noexcept;
 };
 

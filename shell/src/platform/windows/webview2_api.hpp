@@ -87,6 +87,7 @@
   X(ICoreWebView2PermissionRequestedEventArgs, IUnknown, "973AE2EF-FF18-4894-8FB2-3C758F046810")   \
   X(ICoreWebView2PermissionRequestedEventArgs2, ICoreWebView2PermissionRequestedEventArgs,         \
     "74D7127F-9DE6-4200-8734-42D6FB4FF741")                                                        \
+  X(ICoreWebView2ScriptDialogOpeningEventArgs, IUnknown, "7390BB70-ABE0-4843-9529-F143B31B03D6")   \
   X(ICoreWebView2DownloadOperation, IUnknown, "3D6B6CF2-AFE1-44C7-A995-C65117714336")              \
   X(ICoreWebView2DownloadStartingEventArgs, IUnknown, "E99BBE21-43E9-4544-A732-282764EAFA60")      \
   X(ICoreWebView2BasicAuthenticationResponse, IUnknown, "07023F7D-2D77-4D67-9040-6E7D428C6A40")    \
@@ -115,6 +116,8 @@
   X(ICoreWebView2ProcessFailedEventHandler, IUnknown, "79E0AEA4-990B-42D9-AA1D-0FCC2E5BC7F1")      \
   X(ICoreWebView2PermissionRequestedEventHandler, IUnknown,                                        \
     "15E1C6A3-C72A-4DF3-91D7-D097FBEC6BFD")                                                        \
+  X(ICoreWebView2ScriptDialogOpeningEventHandler, IUnknown,                                        \
+    "EF381BF9-AFA8-4E37-91C4-8AC48524BDFB")                                                        \
   X(ICoreWebView2DocumentTitleChangedEventHandler, IUnknown,                                       \
     "F5F2B923-953E-4042-9F95-F3A118E1AFD4")                                                        \
   X(ICoreWebView2WindowCloseRequestedEventHandler, IUnknown,                                       \
@@ -252,8 +255,9 @@
   M(add_FrameNavigationCompleted,                                                               \
     (ICoreWebView2NavigationCompletedEventHandler * handler, EventRegistrationToken * token))   \
   M(remove_FrameNavigationCompleted, (EventRegistrationToken token))                            \
-  P(add_ScriptDialogOpening)                                                                    \
-  P(remove_ScriptDialogOpening)                                                                 \
+  M(add_ScriptDialogOpening,                                                                    \
+    (ICoreWebView2ScriptDialogOpeningEventHandler * handler, EventRegistrationToken * token))   \
+  M(remove_ScriptDialogOpening, (EventRegistrationToken token))                                 \
   M(add_PermissionRequested,                                                                    \
     (ICoreWebView2PermissionRequestedEventHandler * handler, EventRegistrationToken * token))   \
   M(remove_PermissionRequested, (EventRegistrationToken token))                                 \
@@ -538,6 +542,16 @@
   M(get_Handled, (BOOL * handled))                                  \
   M(put_Handled, (BOOL handled))
 
+#define VORNAK_WV2_ICoreWebView2ScriptDialogOpeningEventArgs(M, P) \
+  M(get_Uri, (LPWSTR * uri))                                       \
+  M(get_Kind, (COREWEBVIEW2_SCRIPT_DIALOG_KIND * kind))            \
+  M(get_Message, (LPWSTR * message))                               \
+  M(Accept, ())                                                    \
+  M(get_DefaultText, (LPWSTR * default_text))                      \
+  M(get_ResultText, (LPWSTR * result_text))                        \
+  M(put_ResultText, (LPCWSTR result_text))                         \
+  M(GetDeferral, (ICoreWebView2Deferral * *deferral))
+
 #define VORNAK_WV2_ICoreWebView2DownloadOperation(M, P)     \
   P(add_BytesReceivedChanged)                               \
   P(remove_BytesReceivedChanged)                            \
@@ -640,6 +654,8 @@
   M(Invoke, (ICoreWebView2 * sender, ICoreWebView2ProcessFailedEventArgs * args))
 #define VORNAK_WV2_ICoreWebView2PermissionRequestedEventHandler(M, P) \
   M(Invoke, (ICoreWebView2 * sender, ICoreWebView2PermissionRequestedEventArgs * args))
+#define VORNAK_WV2_ICoreWebView2ScriptDialogOpeningEventHandler(M, P) \
+  M(Invoke, (ICoreWebView2 * sender, ICoreWebView2ScriptDialogOpeningEventArgs * args))
 #define VORNAK_WV2_ICoreWebView2DocumentTitleChangedEventHandler(M, P) \
   M(Invoke, (ICoreWebView2 * sender, IUnknown * args))
 #define VORNAK_WV2_ICoreWebView2WindowCloseRequestedEventHandler(M, P) \
@@ -673,6 +689,7 @@
   E(COREWEBVIEW2_PERMISSION_KIND, std::int32_t)           \
   E(COREWEBVIEW2_PERMISSION_STATE, std::int32_t)          \
   E(COREWEBVIEW2_PROCESS_FAILED_KIND, std::int32_t)       \
+  E(COREWEBVIEW2_SCRIPT_DIALOG_KIND, std::int32_t)        \
   E(COREWEBVIEW2_WEB_ERROR_STATUS, std::int32_t)          \
   E(COREWEBVIEW2_WEB_RESOURCE_CONTEXT, std::int32_t)      \
   E(COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS, std::uint32_t)
@@ -721,6 +738,11 @@
   V(e, PPAPI_PLUGIN_PROCESS_EXITED, 7)                    \
   V(e, PPAPI_BROKER_PROCESS_EXITED, 8)                    \
   V(e, UNKNOWN_PROCESS_EXITED, 9)
+#define VORNAK_WV2_COREWEBVIEW2_SCRIPT_DIALOG_KIND(V, e) \
+  V(e, ALERT, 0)                                         \
+  V(e, CONFIRM, 1)                                       \
+  V(e, PROMPT, 2)                                        \
+  V(e, BEFOREUNLOAD, 3)
 #define VORNAK_WV2_COREWEBVIEW2_WEB_ERROR_STATUS(V, e) \
   V(e, UNKNOWN, 0)                                     \
   V(e, CERTIFICATE_COMMON_NAME_IS_INCORRECT, 1)        \
