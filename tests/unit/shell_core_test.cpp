@@ -19,6 +19,7 @@
 #include "shell/local_origin.hpp"
 #include "shell/opener.hpp"
 #include "shell/permissions.hpp"
+#include "shell/window.hpp"
 
 namespace {
 
@@ -103,6 +104,7 @@ TEST(LocalOrigin, AssetPathsBecomeAddressesTheAuthorityTakesAsLocal) {
   };
   for (const auto& [path, address] : cases) {
     EXPECT_EQ(shell::local_address(path), address) << path;
+    EXPECT_EQ(shell::content_address(shell::LocalPath{path}), address) << path;
     const auto parsed = url::parse(shell::local_address(path));
     ASSERT_TRUE(parsed) << path;
     EXPECT_TRUE(shell::is_local_origin(*parsed)) << path;

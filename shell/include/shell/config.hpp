@@ -88,6 +88,12 @@ struct Config {
   BuildSection build;
   BundleSection bundle;
   std::map<std::string, std::string> modules;  // per-module configuration
+
+  // The name of the application's own folders under the user's base folders (data, cache,
+  // state): its identifier, or "shell" when it has none.
+  [[nodiscard]] std::string folder_name() const {
+    return identifier.empty() ? "shell" : identifier;
+  }
 };
 
 struct SemVer {

@@ -23,6 +23,10 @@ struct LocalPath {
 };
 using WindowContent = std::variant<ExternalUrl, LocalPath>;
 
+// The address a web view loads for `content`: an external page's own, an asset's on the local
+// origin.
+[[nodiscard]] std::string content_address(const WindowContent& content);
+
 // Called on the main thread before each top-level navigation of the web view, with the target
 // parsed; false cancels it. Navigations inside frames never reach it, and a target that does
 // not parse is cancelled without a call (and handed to no one).

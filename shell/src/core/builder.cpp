@@ -83,8 +83,7 @@ Error Builder::run(Context context) && {
   // application owns, not from this soon moved-from argument.
   App app(std::move(context), nullptr);
   // From here on a fatal report also reaches a file the user can find and send.
-  set_fatal_log(platform::user_state_folder(app.context().config.identifier),
-                app.context().config.version);
+  set_fatal_log(platform::user_state_folder(app.context().config), app.context().config.version);
   auto backend = platform::make_backend(app.context());
   if (!backend) return backend.error();
   app.set_backend(std::move(*backend));

@@ -4,10 +4,10 @@
 
 namespace shell::platform {
 
-std::filesystem::path user_state_folder(const std::string& identifier) {
+std::filesystem::path user_state_folder(const Config& config) {
   const char* base = g_get_user_state_dir();
   if (base == nullptr || *base == '\0') return {};
-  return std::filesystem::path(base) / (identifier.empty() ? std::string("shell") : identifier);
+  return std::filesystem::path(base) / config.folder_name();
 }
 
 }  // namespace shell::platform

@@ -16,15 +16,15 @@ namespace shell::platform::gtk {
 
 namespace {
 
-std::filesystem::path user_folder(const char* base, const std::string& identifier) {
-  return std::filesystem::path(base) / (identifier.empty() ? std::string("shell") : identifier);
+std::filesystem::path user_folder(const char* base, const Config& config) {
+  return std::filesystem::path(base) / config.folder_name();
 }
 
 }  // namespace
 
 Result<std::unique_ptr<WebEnvironment>> WebEnvironment::create(const Context& context) {
-  const auto data_dir = user_folder(g_get_user_data_dir(), context.config.identifier);
-  const auto cache_dir = user_folder(g_get_user_cache_dir(), context.config.identifier);
+  const auto data_dir = user_folder(g_get_user_data_dir(), context.config);
+  const auto cache_dir = user_folder(g_get_user_cache_dir(), context.config);
 
   auto web_context = adopt(webkit_web_context_new());
   auto session = adopt(webkit_network_session_new(data_dir.c_str(), cache_dir.c_str()));
@@ -47,10 +47,10 @@ WebEnvironment::WebEnvironment(const Context& context, GObjectPtr<WebKitWebConte
     : context_(context),
       web_context_(std::move(web_context)),
       session_(std::move(session)),
-      notifications_(user_folder(g_get_user_data_dir(), context.config.identifier) /
+      notifications_(user_folder(g_get_user_data_dir(), context.config) /
                      "notification-permissions"),
       downloads_(session_.get(),
-                 user_folder(g_get_user_cache_dir(), context.config.identifier) / "downloads") {}
+                 user_folder(g_get_user_cache_dir(), context.config) / "downloads") {}
 
 namespace {
 
@@ -83,11 +83,7 @@ WebView::WebView(WebEnvironment& web, TopLevelWindow& window, const WindowSpec& 
 }
 
 void load_content(WebKitWebView* view, const WindowContent& content) {
-  if (const auto* external = std::get_if<ExternalUrl>(&content)) {
-    webkit_web_view_load_uri(view, external->url.href().c_str());
-    return;
-  }
-  webkit_web_view_load_uri(view, local_address(std::get<LocalPath>(content).path).c_str());
+  webkit_web_view_load_uri(view, content_address(content).c_str());
 }
 
 }  // namespace shell::platform::gtk

@@ -5,14 +5,13 @@
 
 namespace shell::platform {
 
-std::filesystem::path user_state_folder(const std::string& identifier) {
+std::filesystem::path user_state_folder(const Config& config) {
   wchar_t* path = nullptr;
   const HRESULT result =
       SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &path);
   std::filesystem::path folder;
   if (SUCCEEDED(result) && path != nullptr) {
-    folder = std::filesystem::path(path) /
-             (identifier.empty() ? std::wstring(L"shell") : win32::to_utf16(identifier));
+    folder = std::filesystem::path(path) / win32::to_utf16(config.folder_name());
   }
   CoTaskMemFree(path);
   return folder;

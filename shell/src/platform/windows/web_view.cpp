@@ -176,7 +176,7 @@ Result<std::unique_ptr<WebEnvironment>> WebEnvironment::create(const Context& co
     return fail("failed to create the web view: " + runtime.error().text);
   }
   set_fatal_runtime_version(to_string(runtime->version));
-  const auto folder = user_state_folder(context.config.identifier);
+  const auto folder = user_state_folder(context.config);
   if (folder.empty())
     return fail("failed to create the web view: the local application data folder is unknown");
   // Beside the executable (the engine's default) is not writable under Program Files, and
@@ -329,13 +329,7 @@ Result<std::unique_ptr<WebView>> create_web_view(WebEnvironment& web, TopLevelWi
 }
 
 void load_content(wv2::ICoreWebView2* view, const WindowContent& content) {
-  std::string address;
-  if (const auto* external = std::get_if<ExternalUrl>(&content)) {
-    address = external->url.href();
-  } else {
-    address = local_address(std::get<LocalPath>(content).path);
-  }
-  view->Navigate(to_utf16(address).c_str());
+  view->Navigate(to_utf16(content_address(content)).c_str());
 }
 
 }  // namespace shell::platform::win32
