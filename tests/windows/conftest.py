@@ -357,6 +357,16 @@ class FakeRuntime:
             time.sleep(0.1)
         pytest.fail(f"no {what} within {timeout} s")
 
+    def wait_until(self, condition, timeout=60, what="the engine's state"):
+        """Polls `condition()`, which reads the records itself, until it returns something true;
+        returns that."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if result := condition():
+                return result
+            time.sleep(0.1)
+        pytest.fail(f"no {what} within {timeout} s")
+
     def wait_call(self, name, timeout=60):
         return self.wait_for(lambda r: r["kind"] == "call" and r["name"] == name, timeout,
                              what=f"call of {name}")

@@ -40,12 +40,11 @@ def page(wine, tmp_path_factory):
 
 def answered(fake, uri, count):
     """The outcome of the `count`-th dialog `uri` asked for, once the page has its answer."""
-    found = fake.wait_for(
-        lambda r: r["name"] == "ICoreWebView2.ScriptDialogOpening" and r["uri"] == uri
-        and len([e for e in fake.events("ICoreWebView2.ScriptDialogOpening")
-                 if e["uri"] == uri]) >= count,
-        what=f"the page's answer to the dialog of {uri}")
-    return [r for r in found if r["uri"] == uri][count - 1]
+    def nth_answer():
+        asked = [r for r in fake.events("ICoreWebView2.ScriptDialogOpening") if r["uri"] == uri]
+        return asked[count - 1] if len(asked) >= count else None
+    # One reading of the records both counts the answers and picks the one asked for.
+    return fake.wait_until(nth_answer, what=f"the page's answer to the dialog of {uri}")
 
 
 def asked_so_far(fake, uri):
