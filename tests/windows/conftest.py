@@ -1,6 +1,7 @@
 """Shared helpers of the Windows executable's tests: paths from the build, and small readers
 for the PNG and ICO files the executable's icon is made of (standard library only)."""
 
+import contextlib
 import json
 import os
 import shutil
@@ -400,3 +401,33 @@ def fake(wine, tmp_path):
                 process.kill()
                 process.wait(timeout=30)
         runtime.unregister()
+
+
+# --- The program on its start page --------------------------------------------------------
+
+START_URL = "https://vornak.es/dashboard/"
+
+
+def wait_started(fake, url=START_URL):
+    """Until the window's web view is in place and its first page has loaded."""
+    fake.wait_for(lambda r: r["name"] == "ICoreWebView2.NavigationCompleted" and r["success"]
+                  and r["source"] == url, what=f"the load of {url}")
+
+
+@contextlib.contextmanager
+def running_program(wine, tmp_path_factory, extra_env=None):
+    """The executable on START_URL against a registered test engine, which it yields; the
+    program must still run when the block ends, and is closed then."""
+    fake = FakeRuntime(wine, tmp_path_factory.mktemp("engine"))
+    fake.register("HKLM")
+    process = wine.start(install(tmp_path_factory.mktemp("app"), env_path("VORNAK_EXE")),
+                         fake.env() | (extra_env or {}))
+    try:
+        wait_started(fake)
+        yield fake
+        assert process.poll() is None, "the program ended while its page was being tested"
+    finally:
+        if process.poll() is None:
+            fake.send("close")
+            finish(process)
+        fake.unregister()

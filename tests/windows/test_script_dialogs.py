@@ -12,8 +12,7 @@ import time
 
 import pytest
 
-from conftest import FakeRuntime, env_path, finish, install, read_dialog
-from test_webview2_engine import START_URL, wait_started
+from conftest import START_URL, read_dialog, running_program
 
 ALERT, CONFIRM, PROMPT = 0, 1, 2
 SERVICE_FRAME = "https://app.vornak.es/widgets/notas"
@@ -23,19 +22,8 @@ PARTNER_PAGE = "https://js.stripe.com/pay"
 @pytest.fixture(scope="module")
 def page(wine, tmp_path_factory):
     """The executable on START_URL; each test leaves it there."""
-    fake = FakeRuntime(wine, tmp_path_factory.mktemp("engine"))
-    fake.register("HKLM")
-    process = wine.start(install(tmp_path_factory.mktemp("app"), env_path("VORNAK_EXE")),
-                         fake.env())
-    try:
-        wait_started(fake)
+    with running_program(wine, tmp_path_factory) as fake:
         yield fake
-        assert process.poll() is None, "the program ended while its page was being tested"
-    finally:
-        if process.poll() is None:
-            fake.send("close")
-            finish(process)
-        fake.unregister()
 
 
 def answered(fake, uri, count):

@@ -17,10 +17,9 @@ from pathlib import Path
 
 import pytest
 
-from conftest import (DIALOG_TEXT, NO_RUNTIME, RUNTIME_CLIENT, SETUP_FAILURE, FakeRuntime,
-                      env_path, finish, install, read_dialog, windows_path)
-
-START_URL = "https://vornak.es/dashboard/"
+from conftest import (DIALOG_TEXT, NO_RUNTIME, RUNTIME_CLIENT, SETUP_FAILURE, START_URL,
+                      FakeRuntime, env_path, finish, install, read_dialog, running_program,
+                      wait_started, windows_path)
 TITLE = "Vornak Pro Desktop"
 IDENTIFIER = "es.vornak.desktop"
 LOCAL = "app://local"
@@ -73,12 +72,6 @@ def fatal_log(wine):
 def start(wine, fake, exe, extra_env=None):
     env = fake.env() | (extra_env or {})
     return wine.start(exe, env)
-
-
-def wait_started(fake, url=START_URL):
-    """Until the window's web view is in place and its first page has loaded."""
-    fake.wait_for(lambda r: r["name"] == "ICoreWebView2.NavigationCompleted" and r["success"]
-                  and r["source"] == url, what=f"the load of {url}")
 
 
 def close(fake, process):
@@ -278,21 +271,11 @@ def test_closing_the_window_closes_the_web_view_first_and_exits_0(wine, fake, ap
 @pytest.fixture(scope="module")
 def running(wine, tmp_path_factory):
     """The executable on START_URL, for tests that raise events and read its answers."""
-    fake = FakeRuntime(wine, tmp_path_factory.mktemp("engine"))
-    fake.register("HKLM")
     # The engine documents no order among one event's handlers: these run newest first.
-    process = wine.start(install(tmp_path_factory.mktemp("app"), env_path("VORNAK_EXE")),
-                         fake.env() | {"VORNAK_FAKE_WEBVIEW2_HANDLER_ORDER": "reverse"})
-    try:
-        wait_started(fake)
+    with running_program(wine, tmp_path_factory,
+                         {"VORNAK_FAKE_WEBVIEW2_HANDLER_ORDER": "reverse"}) as fake:
         wine.browser_log.unlink(missing_ok=True)
         yield fake
-        assert process.poll() is None, "the program ended while its page was being tested"
-    finally:
-        if process.poll() is None:
-            fake.send("close")
-            finish(process)
-        fake.unregister()
 
 
 def test_the_window_opens_on_start_url_with_its_own_title(running):
