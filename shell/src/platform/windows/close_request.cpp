@@ -82,45 +82,45 @@ void PageLeave::on_completed(wv2::ICoreWebView2NavigationCompletedEventArgs* arg
   if (started_.erase(id) == 0) waiting_ = false;
 }
 
-bool ask_to_leave_page(HWND owner) noexcept {
-  constexpr int kStay = 100;
-  constexpr int kLeave = 101;
-  const TASKDIALOG_BUTTON buttons[] = {{kLeave, L"&Salir"}, {kStay, L"&Cancelar"}};
-  TASKDIALOGCONFIG config{};
-  config.cbSize = sizeof config;
-  config.hwndParent = owner;
-  // Esc, Alt+F4 and the close box keep the page, like the default button.
-  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
-  config.pszWindowTitle = L"\u00bfSalir del sitio?";
-  config.pszMainIcon = TD_WARNING_ICON;
-  config.pszMainInstruction = L"\u00bfSalir del sitio?";
-  config.pszContent = L"Es posible que no se guarden los cambios.";
-  config.cButtons = 2;
-  config.pButtons = buttons;
-  config.nDefaultButton = kStay;
-  int pressed = 0;
-  if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr))) return false;
-  return pressed == kLeave;
-}
+namespace {
 
-bool ask_to_cancel_downloads(HWND owner) noexcept {
-  constexpr int kKeep = 100;
-  constexpr int kClose = 101;
-  const TASKDIALOG_BUTTON buttons[] = {{kKeep, L"&Seguir descargando"}, {kClose, L"&Cerrar"}};
+constexpr int kKeep = 100;
+constexpr int kGoAhead = 101;
+
+// A closing question with a warning icon and two buttons, in the order given: true for
+// kGoAhead; false for kKeep, the default, and for Esc, Alt+F4 and the close box, which keep
+// what the user has, as does a dialog that cannot be shown.
+bool ask_before_closing(HWND owner, const wchar_t* title, const wchar_t* question,
+                        const wchar_t* detail, const TASKDIALOG_BUTTON (&buttons)[2]) noexcept {
   TASKDIALOGCONFIG config{};
   config.cbSize = sizeof config;
   config.hwndParent = owner;
-  // Esc, Alt+F4 and the close box keep the download, like the default button.
   config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
-  config.pszWindowTitle = L"Descarga en curso";
+  config.pszWindowTitle = title;
   config.pszMainIcon = TD_WARNING_ICON;
-  config.pszMainInstruction = L"Hay una descarga en curso. \u00bfCerrar y cancelarla?";
+  config.pszMainInstruction = question;
+  config.pszContent = detail;
   config.cButtons = 2;
   config.pButtons = buttons;
   config.nDefaultButton = kKeep;
   int pressed = 0;
   if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr))) return false;
-  return pressed == kClose;
+  return pressed == kGoAhead;
+}
+
+}  // namespace
+
+bool ask_to_leave_page(HWND owner) noexcept {
+  const TASKDIALOG_BUTTON buttons[] = {{kGoAhead, L"&Salir"}, {kKeep, L"&Cancelar"}};
+  return ask_before_closing(owner, L"\u00bfSalir del sitio?", L"\u00bfSalir del sitio?",
+                            L"Es posible que no se guarden los cambios.", buttons);
+}
+
+bool ask_to_cancel_downloads(HWND owner) noexcept {
+  const TASKDIALOG_BUTTON buttons[] = {{kKeep, L"&Seguir descargando"}, {kGoAhead, L"&Cerrar"}};
+  return ask_before_closing(owner, L"Descarga en curso",
+                            L"Hay una descarga en curso. \u00bfCerrar y cancelarla?", nullptr,
+                            buttons);
 }
 
 }  // namespace shell::platform::win32
