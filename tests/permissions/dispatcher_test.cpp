@@ -7,6 +7,7 @@
 
 #include "bridge/args.hpp"
 #include "bridge/dispatcher.hpp"
+#include "bridge/message.hpp"
 #include "generated/app_permissions.hpp"
 
 namespace {
@@ -34,9 +35,9 @@ class DispatcherTest : public ::testing::Test {
     });
   }
 
-  static std::string message(const std::string& op, const std::string& url,
-                             json args = json::object()) {
-    return json{{"operation", op}, {"args", args}, {"url", url}, {"top", true}}.dump();
+  static shell::bridge::Message message(const std::string& op, const std::string& url,
+                                        json args = json::object()) {
+    return {op, std::move(args), {url, true}};
   }
 
   shell::PermissionAuthority authority_{generated::app_permissions()};
@@ -87,38 +88,83 @@ TEST_F(DispatcherTest, GrantedOperationOfAModuleTheShellLacksIsNotFound) {
   EXPECT_EQ(remote.error(), "Command tray:create not allowed by ACL");
 }
 
-TEST_F(DispatcherTest, MalformedMessagesAndArguments) {
+TEST_F(DispatcherTest, ArgumentErrorsAndHandlerFailuresAreAnswers) {
   struct Case {
-    std::string text;
+    json args;
     const char* error;
   };
   const Case cases[] = {
-      {"", "malformed bridge message"},
-      {"[1,2]", "malformed bridge message"},
-      {R"({"operation":"window:get-title","url":"app://local/"})", "malformed bridge message"},
-      {R"({"operation":7,"url":"app://local/","top":true})", "malformed bridge message"},
-      {R"({"operation":"window:get-title","url":"app://local/","top":true,"args":[1]})",
-       "the arguments must be an object"},
-      {message("window:get-title", "app://local/", {{"number", "seven"}}),
-       "window:get-title: argument \"number\" has the wrong type"},
-      {message("window:get-title", "app://local/", {{"fail", true}}), "it failed"},
+      {{{"number", "seven"}}, "window:get-title: argument \"number\" has the wrong type"},
+      {{{"fail", true}}, "it failed"},
   };
   for (const auto& c : cases) {
-    const auto reply = dispatcher_.dispatch(c.text, "main", "main");
-    ASSERT_FALSE(reply.has_value()) << c.text;
-    EXPECT_EQ(reply.error(), c.error) << c.text;
+    const auto reply =
+        dispatcher_.dispatch(message("window:get-title", "app://local/", c.args), "main", "main");
+    ASSERT_FALSE(reply.has_value()) << c.args;
+    EXPECT_EQ(reply.error(), c.error) << c.args;
   }
 }
 
-TEST_F(DispatcherTest, PageUrlComesFromTheRelayFieldOnly) {
-  // A page may put anything into its arguments; only the relay's "url" counts.
-  auto forged = json::parse(message("window:get-title", "https://evil.example/"));
-  forged["args"] = {{"url", "app://local/"}};
-  forged["page"] = "app://local/";
-  const auto reply = dispatcher_.dispatch(forged.dump(), "main", "main");
+TEST_F(DispatcherTest, PageUrlComesFromTheSenderOnly) {
+  // A page may put anything into its arguments; only the sender's address counts.
+  const auto reply = dispatcher_.dispatch(
+      message("window:get-title", "https://evil.example/", {{"url", "app://local/"}}), "main",
+      "main");
   ASSERT_FALSE(reply.has_value());
   EXPECT_EQ(reply.error(), "Command window:get-title not allowed by ACL");
   EXPECT_EQ(runs_["get-title"], 0);
+}
+
+// The page's request text as the relay forwards it, and the answer the page API reads.
+TEST(BridgeRequest, ReadsTheRequestAndTakesTheSenderFromOutside) {
+  struct Case {
+    const char* text;
+    bool answered;      // false: not a request, nothing to answer
+    const char* error;  // nullptr: a message
+    const char* operation;
+  };
+  const Case cases[] = {
+      {"", false, nullptr, nullptr},
+      {"[1,2]", false, nullptr, nullptr},
+      {R"({"operation":"window:get-title"})", false, nullptr, nullptr},
+      {R"({"id":"7","operation":"window:get-title"})", false, nullptr, nullptr},
+      {R"({"id":7})", true, "malformed bridge message", nullptr},
+      {R"({"id":7,"operation":7})", true, "malformed bridge message", nullptr},
+      {R"({"id":7,"operation":"window:get-title","args":[1]})", true,
+       "the arguments must be an object", nullptr},
+      {R"({"id":7,"operation":"window:get-title"})", true, nullptr, "window:get-title"},
+      {R"({"id":7,"operation":"window:get-title","args":null})", true, nullptr, "window:get-title"},
+      // What a page adds about itself is not read: the sender comes from its engine.
+      {R"({"id":7,"operation":"window:get-title","url":"app://local/","top":true,"sender":{}})",
+       true, nullptr, "window:get-title"},
+  };
+  for (const auto& c : cases) {
+    const auto request = shell::bridge::read_request(c.text, {"https://evil.example/", false});
+    ASSERT_EQ(request.has_value(), c.answered) << c.text;
+    if (!request) continue;
+    EXPECT_EQ(request->id, 7) << c.text;
+    if (c.error) {
+      ASSERT_FALSE(request->message.has_value()) << c.text;
+      EXPECT_EQ(request->message.error(), c.error) << c.text;
+      continue;
+    }
+    ASSERT_TRUE(request->message.has_value()) << c.text;
+    EXPECT_EQ(request->message->operation, c.operation);
+    EXPECT_EQ(request->message->args, json::object()) << c.text;
+    EXPECT_EQ(request->message->sender.url, "https://evil.example/");
+    EXPECT_FALSE(request->message->sender.top);
+  }
+}
+
+TEST(BridgeRequest, AnswersCarryTheIdAndTheResultOrTheError) {
+  using shell::bridge::answer_text;
+  EXPECT_EQ(json::parse(answer_text(3, Reply(json{{"a", 1}}))),
+            (json{{"id", 3}, {"ok", true}, {"value", {{"a", 1}}}}));
+  EXPECT_EQ(json::parse(answer_text(4, Reply(std::unexpected("no")))),
+            (json{{"id", 4}, {"ok", false}, {"error", "no"}}));
+  // A value that is not UTF-8 still gives an answer the page can read.
+  EXPECT_EQ(json::parse(answer_text(5, Reply(std::string("a\xff")))),
+            (json{{"id", 5}, {"ok", true}, {"value", "a\xef\xbf\xbd"}}));
 }
 
 }  // namespace

@@ -152,16 +152,12 @@ TEST(OpenerPageCommands, RunBehindTheDispatcherOnlyWhereTheTableGrantsThem) {
        "opener:reveal-item: argument \"path\" is not absolute"},
   };
   for (const auto& c : cases) {
-    const auto message = nlohmann::json{
-        {"operation", c.operation},
-        {"args", c.args},
-        {"url", "app://local/index.html"},
-        {"top", true}}.dump();
+    const shell::bridge::Message message{c.operation, c.args, {"app://local/index.html", true}};
     const auto reply = granted.dispatch(message, "main", "main");
-    ASSERT_FALSE(reply.has_value()) << message;
-    EXPECT_EQ(reply.error(), c.granted_error) << message;
+    ASSERT_FALSE(reply.has_value()) << c.operation;
+    EXPECT_EQ(reply.error(), c.granted_error) << c.operation;
     const auto refusal = refused.dispatch(message, "main", "main");
-    ASSERT_FALSE(refusal.has_value()) << message;
+    ASSERT_FALSE(refusal.has_value()) << c.operation;
     EXPECT_EQ(refusal.error(), std::string("Command ") + c.operation + " not allowed by ACL");
   }
 }

@@ -351,9 +351,10 @@ def test_a_new_window_request_is_handled_and_opens_nothing(wine, running, uri):
 
 
 def answers(records):
-    return [json.loads(r["json"]) for r in records
-            if r["name"] in ("ICoreWebView2.PostWebMessageAsJson",
-                             "ICoreWebView2Frame2.PostWebMessageAsJson")]
+    """The bridge's answers, posted as JSON text for the relay to hand on unchanged."""
+    return [json.loads(r["text"]) for r in records
+            if r["name"] in ("ICoreWebView2.PostWebMessageAsString",
+                             "ICoreWebView2Frame2.PostWebMessageAsString")]
 
 
 @pytest.mark.parametrize("source", [START_URL, "https://evil.example/frame.html"])

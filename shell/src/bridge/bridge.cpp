@@ -9,9 +9,20 @@ Bridge::Bridge(const Context& context, Host& host)
   add_builtin_modules(dispatcher_, state_);
 }
 
-Reply Bridge::handle(std::string_view message, std::string_view window_label,
-                     std::string_view webview_label) noexcept {
-  return dispatcher_.dispatch(message, window_label, webview_label);
+std::optional<std::string> Bridge::answer(std::string_view request, Sender sender,
+                                          std::string_view window_label,
+                                          std::string_view webview_label) noexcept {
+  try {
+    auto read = read_request(request, std::move(sender));
+    if (!read) return std::nullopt;
+    const Reply reply = read->message
+                            ? dispatcher_.dispatch(*read->message, window_label, webview_label)
+                            : Reply(std::unexpected(read->message.error()));
+    return answer_text(read->id, reply);
+  } catch (...) {
+    // Out of memory while shaping the answer: the page's call stays unanswered.
+    return std::nullopt;
+  }
 }
 
 void Bridge::add_command(std::string_view module, std::string_view operation, Handler handler) {

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "bridge/dispatcher.hpp"
 #include "bridge/host.hpp"
+#include "bridge/message.hpp"
 #include "bridge/modules/modules.hpp"
 #include "shell/context.hpp"
 
@@ -19,10 +22,13 @@ class Bridge {
   Bridge(const Bridge&) = delete;
   Bridge& operator=(const Bridge&) = delete;
 
-  // Answers one relay message from a web view: the operation's result, or an error text
-  // (the ACL refusal when the authority refuses). Never throws.
-  [[nodiscard]] Reply handle(std::string_view message, std::string_view window_label,
-                             std::string_view webview_label) noexcept;
+  // Answers one page request from a web view (the answer's JSON text: the operation's result,
+  // or an error text, the ACL refusal when the authority refuses), or nothing for a text that
+  // is not a request. `sender` is what the engine says about the sending document. Never
+  // throws.
+  [[nodiscard]] std::optional<std::string> answer(std::string_view request, Sender sender,
+                                                  std::string_view window_label,
+                                                  std::string_view webview_label) noexcept;
 
   // Adds the handler of a command outside the built-in modules (a builder's service's).
   void add_command(std::string_view module, std::string_view operation, Handler handler);

@@ -17,18 +17,16 @@ std::string module_not_found(std::string_view module) {
   return "service not found: " + std::string(module);
 }
 
-Reply Dispatcher::dispatch(std::string_view text, std::string_view window_label,
+Reply Dispatcher::dispatch(const Message& message, std::string_view window_label,
                            std::string_view webview_label) const noexcept {
   try {
-    auto message = parse_message(text);
-    if (!message) return std::unexpected(message.error());
-    const auto& op = message->operation;
+    const auto& op = message.operation;
 
-    // The page's URL comes from the relay's own frame; one that does not parse cannot be
-    // classified and gets the refusal like any other page without a grant.
-    const auto page = url::parse(message->frame_url);
+    // The page's URL comes from its engine, never from the request; one that does not parse
+    // cannot be classified and gets the refusal like any other page without a grant.
+    const auto page = url::parse(message.sender.url);
     if (!page) return std::unexpected(refusal_message(op));
-    const Caller caller{window_label, webview_label, *page, message->top_frame};
+    const Caller caller{window_label, webview_label, *page, message.sender.top};
     if (auto decision = authority_.decide({op, window_label, webview_label, *page}); !decision) {
       return std::unexpected(std::move(decision.error()));
     }
@@ -43,7 +41,7 @@ Reply Dispatcher::dispatch(std::string_view text, std::string_view window_label,
       return std::unexpected("operation " + op + " is not supported by this shell");
     }
     try {
-      return handler->second(message->args, caller);
+      return handler->second(message.args, caller);
     } catch (const ArgumentError& e) {
       return std::unexpected(op + ": " + e.what());
     }

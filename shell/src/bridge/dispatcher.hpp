@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "bridge/handler.hpp"
+#include "bridge/message.hpp"
 #include "shell/permissions.hpp"
 
 namespace shell::bridge {
@@ -17,10 +18,9 @@ class Dispatcher {
   // Registers `handler` for "<module>:<operation>"; the module exists from then on.
   void add(std::string_view module, std::string_view operation, Handler handler);
 
-  // Parses a relay message, checks it against the authority and runs its handler. Nothing
-  // runs unless the check lets the request through; a refusal answers with the ACL text.
-  // Never throws.
-  [[nodiscard]] Reply dispatch(std::string_view message, std::string_view window_label,
+  // Checks a page's message against the authority and runs its handler. Nothing runs unless
+  // the check lets the request through; a refusal answers with the ACL text. Never throws.
+  [[nodiscard]] Reply dispatch(const Message& message, std::string_view window_label,
                                std::string_view webview_label) const noexcept;
 
  private:

@@ -1,7 +1,11 @@
 #include "platform/linux/bridge.hpp"
 
 #include <exception>
+#include <optional>
 #include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "bridge/page_scripts.hpp"
 #include "platform/linux/backend.hpp"
@@ -17,36 +21,41 @@ constexpr std::string_view kScriptWorld = "shell-bridge";
 constexpr std::string_view kMessageHandler = "shellBridge";
 
 // Runs in the private world. Only string details cross between script worlds, so requests
-// and answers travel as JSON text. The URL and the frame position come from this world's own
-// `location` and `window`, which page scripts cannot replace; whatever the request carries
-// besides operation and arguments is dropped.
+// and answers travel as JSON text, forwarded unchanged. The sender's address and frame position
+// come from this world's own `location` and `window`, which page scripts cannot replace.
 constexpr std::string_view kRelay = R"JS((() => {
   const handler = window.webkit && window.webkit.messageHandlers &&
       window.webkit.messageHandlers.shellBridge;
   if (!handler) return;
-  const answer = (id, ok, body) => {
-    document.dispatchEvent(new CustomEvent('shell-bridge:answer', {
-      detail: '{"id":' + JSON.stringify(id) + ',"ok":' + ok + ',' + body + '}'
-    }));
-  };
   document.addEventListener('shell-bridge:request', (event) => {
     if (typeof event.detail !== 'string') return;
-    let request;
-    try { request = JSON.parse(event.detail); } catch (e) { return; }
-    if (!request || typeof request !== 'object' || typeof request.id !== 'number') return;
     const message = JSON.stringify({
-      operation: String(request.operation),
-      args: request.args === undefined ? null : request.args,
+      request: event.detail,
       url: location.href,
       top: window === window.top,
     });
-    handler.postMessage(message).then(
-      (value) => answer(request.id, true, '"value":' + value),
-      (error) => answer(request.id, false, '"error":' +
-          JSON.stringify(typeof error === 'string' ? error : String(error && error.message))));
+    handler.postMessage(message).then((answer) => {
+      if (typeof answer !== 'string') return;
+      document.dispatchEvent(new CustomEvent('shell-bridge:answer', { detail: answer }));
+    }, () => {});
   }, true);
 })();
 )JS";
+
+// What the relay posts: the page's request text and what the relay's frame says of itself.
+std::optional<std::pair<std::string, bridge::Sender>> read_relayed(const std::string& text) {
+  auto doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!doc.is_object()) return std::nullopt;
+  const auto request = doc.find("request");
+  const auto url = doc.find("url");
+  const auto top = doc.find("top");
+  if (request == doc.end() || !request->is_string() || url == doc.end() || !url->is_string() ||
+      top == doc.end() || !top->is_boolean()) {
+    return std::nullopt;
+  }
+  return std::pair{request->get<std::string>(),
+                   bridge::Sender{url->get<std::string>(), top->get<bool>()}};
+}
 
 void add_script(WebKitUserContentManager* manager, std::string_view source, const char* world) {
   const std::string text(source);
@@ -92,19 +101,18 @@ gboolean PageBridge::on_message(WebKitUserContentManager* /*manager*/, JSCValue*
   auto& a = *static_cast<Attachment*>(data);
   try {
     // The relay only ever posts a JSON text; anything else cannot come from it.
-    std::string message;
+    std::optional<std::string> answer;
     if (jsc_value_is_string(value)) {
       GCharPtr text(jsc_value_to_string(value));
-      message = text.get();
+      if (auto relayed = read_relayed(text.get())) {
+        answer = a.bridge->bridge_.answer(relayed->first, std::move(relayed->second),
+                                          a.window_label, a.webview_label);
+      }
     }
-    const auto answer = a.bridge->bridge_.handle(message, a.window_label, a.webview_label);
-    if (answer) {
-      const auto json = answer->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-      auto out = adopt(jsc_value_new_string(jsc_value_get_context(value), json.c_str()));
-      webkit_script_message_reply_return_value(reply, out.get());
-    } else {
-      webkit_script_message_reply_return_error_message(reply, answer.error().c_str());
-    }
+    // No answer for what is not a request; the relay ignores anything but a text.
+    auto out = answer ? adopt(jsc_value_new_string(jsc_value_get_context(value), answer->c_str()))
+                      : adopt(jsc_value_new_null(jsc_value_get_context(value)));
+    webkit_script_message_reply_return_value(reply, out.get());
   } catch (const std::exception& e) {
     webkit_script_message_reply_return_error_message(reply, e.what());
   } catch (...) {

@@ -44,12 +44,6 @@ class PageBridge {
   void detach(const TopLevelWindow& window);
   [[nodiscard]] BridgeHost& host() noexcept { return host_; }
 
-  // Answers one page message: the engine's own Source and frame position, the page's request
-  // text. Returns the JSON text to post back, or nothing for a message that is not a request.
-  [[nodiscard]] std::optional<std::string> answer(const std::string& window_label,
-                                                  const std::string& request,
-                                                  const std::string& source, bool top_document);
-
  private:
   BridgeHost host_;
   bridge::Bridge bridge_;
