@@ -61,14 +61,13 @@ Result<std::unique_ptr<GtkBackend>> GtkBackend::create(const Context& context) {
 
 GtkBackend::GtkBackend(const Context& context, GObjectPtr<GtkApplication> application,
                        std::unique_ptr<WebEnvironment> web)
-    : context_(context),
-      application_(std::move(application)),
-      web_(std::move(web)),
-      page_bridge_(std::make_unique<PageBridge>(*this)) {}
+    : CommonBackend(context), application_(std::move(application)), web_(std::move(web)) {
+  open_page_bridge();
+}
 
 GtkBackend::~GtkBackend() {
   g_signal_handlers_disconnect_by_data(application_.get(), this);
-  windows_.clear();
+  close_windows_and_bridge();
 }
 
 int GtkBackend::run(LoopCallbacks callbacks) {
@@ -104,27 +103,13 @@ void GtkBackend::on_window_removed(GtkApplication* application, GtkWindow* /*win
   if (!keep_running) g_application_quit(G_APPLICATION(application));
 }
 
-Result<void> GtkBackend::create_window(WindowSpec spec) {
-  if (auto free = windows_.may_add(spec.label); !free) return free;
-  auto window = TopLevelWindow::create(*this, std::move(spec));
-  if (!window) return std::unexpected(window.error());
-  std::string label = (*window)->label();
-  windows_.add(std::move(label), std::move(*window)).present();
-  return {};
+void GtkBackend::show(TopLevelWindow& window) {
+  window.present();
 }
 
 void GtkBackend::exit(int code) {
   exit_code_ = code;
   g_application_quit(G_APPLICATION(application_.get()));
-}
-
-void GtkBackend::add_page_command(std::string_view module, std::string_view operation,
-                                  bridge::Handler handler) {
-  page_bridge_->bridge().add_command(module, operation, std::move(handler));
-}
-
-void GtkBackend::forget_window(const TopLevelWindow& window) {
-  windows_.forget(window.label(), window);
 }
 
 }  // namespace shell::platform::gtk

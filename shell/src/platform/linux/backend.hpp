@@ -7,17 +7,16 @@
 #include <string>
 #include <string_view>
 
-#include "core/window_table.hpp"
+#include "platform/common_backend.hpp"
 #include "platform/linux/gobject_ptr.hpp"
 #include "platform/linux/web_view.hpp"
 #include "platform/linux/window.hpp"
-#include "platform/platform.hpp"
 
 namespace shell::platform::gtk {
 
 class PageBridge;
 
-class GtkBackend final : public Backend {
+class GtkBackend final : public CommonBackend<GtkBackend, TopLevelWindow, PageBridge> {
  public:
   // Fails when GTK cannot open a display.
   static Result<std::unique_ptr<GtkBackend>> create(const Context& context);
@@ -28,37 +27,23 @@ class GtkBackend final : public Backend {
   GtkBackend& operator=(const GtkBackend&) = delete;
 
   int run(LoopCallbacks callbacks) override;
-  Result<void> create_window(WindowSpec spec) override;
   void exit(int code) override;
-  void add_page_command(std::string_view module, std::string_view operation,
-                        bridge::Handler handler) override;
 
-  // The window with this label, or nullptr. Windows live until the user closes them.
-  [[nodiscard]] TopLevelWindow* find_window(std::string_view label) const {
-    return windows_.find(label);
-  }
-  [[nodiscard]] const core::WindowTable<TopLevelWindow>& windows() const noexcept {
-    return windows_;
-  }
-  [[nodiscard]] const Context& context() const noexcept { return context_; }
   [[nodiscard]] WebEnvironment& web() noexcept { return *web_; }
   [[nodiscard]] GtkApplication* application() const noexcept { return application_.get(); }
-  // The page bridge that every web view of this backend reports to.
-  [[nodiscard]] PageBridge& page_bridge() noexcept { return *page_bridge_; }
-
-  // Called by a window when GTK has destroyed it.
-  void forget_window(const TopLevelWindow& window);
 
  private:
+  friend CommonBackend;
+  // The engine's environment is made with the backend: nothing to do before a window.
+  static Result<void> prepare_engine() noexcept { return {}; }
+  static void show(TopLevelWindow& window);
+
   static void on_activate(GApplication* application, gpointer self) noexcept;
   static void on_window_removed(GtkApplication* application, GtkWindow* window,
                                 gpointer self) noexcept;
 
-  const Context& context_;
   GObjectPtr<GtkApplication> application_;
   std::unique_ptr<WebEnvironment> web_;
-  std::unique_ptr<PageBridge> page_bridge_;
-  core::WindowTable<TopLevelWindow> windows_;
   LoopCallbacks callbacks_;
   bool ready_ = false;
   int exit_code_ = 0;

@@ -48,13 +48,12 @@ Result<std::unique_ptr<Win32Backend>> Win32Backend::create(const Context& contex
 
 Win32Backend::Win32Backend(const Context& context, ComApartment apartment,
                            std::unique_ptr<EventLoop> loop)
-    : context_(context),
-      apartment_(std::move(apartment)),
-      loop_(std::move(loop)),
-      page_bridge_(std::make_unique<PageBridge>(*this)) {}
+    : CommonBackend(context), apartment_(std::move(apartment)), loop_(std::move(loop)) {
+  open_page_bridge();
+}
 
 Win32Backend::~Win32Backend() {
-  windows_.clear();
+  close_windows_and_bridge();
   web_.reset();
 }
 
@@ -62,32 +61,24 @@ int Win32Backend::run(LoopCallbacks callbacks) {
   return loop_->run(std::move(callbacks));
 }
 
-Result<void> Win32Backend::create_window(WindowSpec spec) {
-  if (auto free = windows_.may_add(spec.label); !free) return free;
-  if (!web_) {
-    auto web = WebEnvironment::create(context_);
-    if (!web) return std::unexpected(web.error());
-    web_ = std::move(*web);
-  }
-  auto window = TopLevelWindow::create(*this, std::move(spec));
-  if (!window) return std::unexpected(window.error());
-  std::string label = (*window)->label();
-  TopLevelWindow* created = &windows_.add(std::move(label), std::move(*window));
+Result<void> Win32Backend::prepare_engine() {
+  if (web_) return {};
+  auto web = WebEnvironment::create(context());
+  if (!web) return std::unexpected(web.error());
+  web_ = std::move(*web);
+  return {};
+}
+
+void Win32Backend::show(TopLevelWindow& window) {
   loop_->window_opened();
-  created->present([this, created] {
-    forget_window(*created);
+  window.present([this, &window] {
+    forget_window(window);
     loop_->window_closed();
   });
-  return {};
 }
 
 void Win32Backend::exit(int code) {
   loop_->exit(code);
-}
-
-void Win32Backend::add_page_command(std::string_view module, std::string_view operation,
-                                    bridge::Handler handler) {
-  page_bridge_->bridge().add_command(module, operation, std::move(handler));
 }
 
 void Win32Backend::engine_failed(std::string_view reason) noexcept {
@@ -95,10 +86,6 @@ void Win32Backend::engine_failed(std::string_view reason) noexcept {
   std::fflush(stderr);
   log_fatal_report(reason);
   loop_->exit(EventLoop::kFailureExitCode);
-}
-
-void Win32Backend::forget_window(const TopLevelWindow& window) {
-  windows_.forget(window.label(), window);
 }
 
 }  // namespace shell::platform::win32
