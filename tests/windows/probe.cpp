@@ -23,13 +23,17 @@
 //                     runs one of the event loop's waits (pump_until, pump_for) from WHERE:
 //                     "outside" any engine callback, "inside" a handler object the backend gives
 //                     the engine, or "after" such a handler returned; prints "ran" or "refused"
+//   probe scale LOGICAL DPI
+//                     prints the whole device pixels a window size of LOGICAL pixels takes at DPI
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/platform.hpp"
 #include "platform/windows/backend.hpp"
 #include "platform/windows/com.hpp"
+#include "platform/windows/dpi.hpp"
 #include "platform/windows/event_loop.hpp"
 #include "platform/windows/handles.hpp"
 #include "platform/windows/text.hpp"
@@ -208,6 +212,12 @@ int probe_wait(const std::string& where, const std::string& wait) {
   return 0;
 }
 
+int probe_scale(const std::string& logical, const std::string& dpi) {
+  std::printf("%d\n", win32::scale(std::strtod(logical.c_str(), nullptr),
+                                   static_cast<UINT>(std::stoul(dpi))));
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** wide_argv) {
@@ -224,9 +234,10 @@ int wmain(int argc, wchar_t** wide_argv) {
   if (args.size() >= 2 && args[0] == "load") return probe_load(args[1]);
   if (args.size() >= 1 && args[0] == "early-web") return probe_early_web();
   if (args.size() >= 3 && args[0] == "wait") return probe_wait(args[1], args[2]);
+  if (args.size() >= 3 && args[0] == "scale") return probe_scale(args[1], args[2]);
   std::fputs(
       "usage: probe icon FILE | thread | window | host URL | open URL | engine-folder MODE | "
-      "load NAME | early-web | wait WHERE until|for\n",
+      "load NAME | early-web | wait WHERE until|for | scale LOGICAL DPI\n",
       stderr);
   return 2;
 }

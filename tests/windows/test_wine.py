@@ -148,6 +148,17 @@ def test_main_window_size_in_logical_pixels_and_close_exits_0(wine, fake, dpi):
     assert code == 0
 
 
+# Device pixels of a logical size: rounded to the nearest; a size past what the system's int holds
+# gives the largest one, not a wrapped or negative number.
+@pytest.mark.parametrize("logical, dpi, pixels", [
+    ("1320", 96, 1320), ("1320", 144, 1980), ("0.5", 96, 1), ("1e12", 96, 2147483647),
+    ("3e9", 192, 2147483647), ("-5", 96, 0), ("nan", 96, 0),
+])
+def test_window_sizes_become_whole_device_pixels(wine, logical, dpi, pixels):
+    result = wine.run(env_path("VORNAK_PROBE"), "scale", logical, str(dpi), check=False)
+    assert result.stdout.strip() == str(pixels)
+
+
 # Hosts as the Linux build's parser gives them. Wine has no icu.dll, so this runs the
 # IdnToAscii fallback; the two agree on these names.
 @pytest.mark.parametrize("address, host", [

@@ -1,7 +1,6 @@
 #include "dpi.hpp"
 
-#include <cmath>
-
+#include "core/window_size.hpp"
 #include "handles.hpp"
 
 namespace shell::platform::win32 {
@@ -65,7 +64,7 @@ UINT dpi_at(POINT point) noexcept {
 }
 
 int scale(double logical, UINT dpi) noexcept {
-  return static_cast<int>(std::lround(logical * dpi / kLogicalDpi));
+  return core::whole_pixels(logical * dpi / kLogicalDpi);
 }
 
 SIZE outer_size(SIZE client, DWORD style, DWORD ex_style, UINT dpi) noexcept {

@@ -17,7 +17,8 @@ UINT dpi_of_window(HWND window) noexcept;
 UINT dpi_of_monitor(HMONITOR monitor) noexcept;
 UINT dpi_at(POINT point) noexcept;
 
-// Logical pixels at the given DPI, rounded to whole device pixels.
+// Logical pixels at the given DPI as whole device pixels (see core::whole_pixels: at most
+// INT_MAX, never negative).
 int scale(double logical, UINT dpi) noexcept;
 
 // The outer size of a window whose client area is `client` device pixels at the given DPI.
