@@ -486,8 +486,9 @@ def test_authentication_challenges_follow_the_trust_rules(running, uri, cancelle
 ])
 def test_permission_requests_follow_the_trust_rules(running, uri, kind, state):
     records = running.send("permission", uri, kind)
-    (event,) = [r for r in records if r["name"] == "ICoreWebView2.PermissionRequested"]
-    assert event["state"] == state
+    (event,) = [r for r in records
+                if r["kind"] == "event" and r["name"] == "ICoreWebView2.PermissionRequested"]
+    assert event["permission_kind"] == kind and event["state"] == state
 
 
 def test_a_partner_as_the_top_document_may_ask(running):

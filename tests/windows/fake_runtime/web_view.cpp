@@ -693,7 +693,7 @@ void WebView::permission(const std::wstring& uri, COREWEBVIEW2_PERMISSION_KIND k
   outcome->on_finish([args, uri, kind] {
     Record("event", "ICoreWebView2.PermissionRequested")
         .text("uri", uri)
-        .number("kind", kind)
+        .number("permission_kind", kind)
         .number("state", args->state())
         .flag("handled", args->handled());
   });
@@ -704,7 +704,7 @@ void WebView::permission(const std::wstring& uri, COREWEBVIEW2_PERMISSION_KIND k
 void WebView::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
   auto args = make<ProcessFailedArgs>(kind);
   process_failed_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); });
-  Record("event", "ICoreWebView2.ProcessFailed").number("kind", kind);
+  Record("event", "ICoreWebView2.ProcessFailed").number("failure_kind", kind);
 }
 
 void WebView::external_uri(const std::wstring& uri, const std::wstring& origin) {
