@@ -7,7 +7,7 @@
 
 #include "backend.hpp"
 #include "bridge.hpp"
-#include "core/crash_rule.hpp"
+#include "crash_recovery.hpp"
 #include "downloads.hpp"
 #include "environment_options.hpp"
 #include "event_loop.hpp"
@@ -86,45 +86,6 @@ Result<void> apply_settings(wv2::ICoreWebView2* view) {
     keys->put_AreBrowserAcceleratorKeysEnabled(TRUE);
   }
   return {};
-}
-
-// A render-process crash follows core::CrashRule: the page is reloaded once; if the reloaded
-// page crashes too within a minute, the engine's error page stays. Redirects raise
-// NavigationStarting with their navigation's id, so only a different id re-arms the rule. A
-// failed browser process leaves no web view to recover: the application ends.
-void install_process_failure_handling(wv2::ICoreWebView2* view, TopLevelWindow& window,
-                                      EventRegistrations& events) {
-  auto rule = std::make_shared<core::CrashRule>();
-  events.add(view, &wv2::ICoreWebView2::add_NavigationStarting,
-             &wv2::ICoreWebView2::remove_NavigationStarting,
-             make_handler<wv2::ICoreWebView2NavigationStartingEventHandler>(
-                 [rule](wv2::ICoreWebView2*, wv2::ICoreWebView2NavigationStartingEventArgs* args) {
-                   UINT64 navigation = 0;
-                   if (args != nullptr && SUCCEEDED(args->get_NavigationId(&navigation))) {
-                     rule->navigation_started(navigation);
-                   }
-                   return S_OK;
-                 }));
-  events.add(
-      view, &wv2::ICoreWebView2::add_ProcessFailed, &wv2::ICoreWebView2::remove_ProcessFailed,
-      make_handler<wv2::ICoreWebView2ProcessFailedEventHandler>(
-          [rule, &window](wv2::ICoreWebView2* sender,
-                          wv2::ICoreWebView2ProcessFailedEventArgs* args) {
-            wv2::COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
-            if (args == nullptr || FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
-            if (kind == wv2::COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
-              window.backend().engine_failed(
-                  "the web engine's browser process ended unexpectedly; the window cannot "
-                  "show pages any more");
-              return S_OK;
-            }
-            if (kind == wv2::COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED &&
-                sender != nullptr &&
-                rule->renderer_ended(core::CrashRule::Clock::now()) == core::CrashAction::Reload) {
-              sender->Reload();
-            }
-            return S_OK;
-          }));
 }
 
 // Adds the scripts, in order, to every document the view creates from now on; waits until the

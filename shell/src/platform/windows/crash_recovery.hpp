@@ -1,0 +1,19 @@
+// When a process of the web engine ends unexpectedly: a render process's end follows
+// core::CrashRule (the page is reloaded once; if the reloaded page ends too within a minute, the
+// engine's error page stays; redirects raise NavigationStarting with their navigation's id, so
+// only a different id re-arms the rule). A failed browser process leaves no web view to recover:
+// the application ends.
+#pragma once
+
+#include "event_registrations.hpp"
+#include "webview2_api.hpp"
+
+namespace shell::platform::win32 {
+
+class TopLevelWindow;
+
+// Handles the view's process failures for as long as `events` keeps the handlers.
+void install_process_failure_handling(wv2::ICoreWebView2* view, TopLevelWindow& window,
+                                      EventRegistrations& events);
+
+}  // namespace shell::platform::win32
