@@ -1,6 +1,5 @@
 #include "app_context.hpp"
 
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -33,7 +32,7 @@ shell::Config make_config() {
   config.bundle.windows.webview_install_mode = shell::WebviewInstallMode{
       .kind = identity::WEBVIEW_INSTALL_KIND,
       .silent = identity::WEBVIEW_INSTALL_SILENT,
-      .fixed_runtime_path = std::filesystem::path(identity::WEBVIEW_FIXED_RUNTIME_PATH)};
+      .fixed_runtime_path = std::string(identity::WEBVIEW_FIXED_RUNTIME_PATH)};
 
   config.modules = {};
   return config;

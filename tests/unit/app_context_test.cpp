@@ -48,7 +48,7 @@ TEST_F(ContextValues, ApplicationAndSecuritySections) {
 
 TEST_F(ContextValues, BuildAndBundleSections) {
   const auto& config = context().config;
-  EXPECT_EQ(config.build.frontend_dist, std::filesystem::path("../splash"));
+  EXPECT_EQ(config.build.frontend_dist, "../splash");
   EXPECT_EQ(config.build.dev_url, std::nullopt);
   const std::vector<std::string> icons = {
       "icons/32x32.png", "icons/64x64.png", "icons/128x128.png", "icons/128x128@2x.png",

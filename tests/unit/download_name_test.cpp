@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/download_name.hpp"
+#include "paths/lexical.hpp"
 
 namespace {
 
@@ -26,8 +27,9 @@ TEST_P(SafeNames, StayOneFileInTheFolder) {
   const auto& c = GetParam();
   const std::string name = shell::core::safe_download_name(c.suggested, c.rules);
   EXPECT_EQ(name, c.expected);
-  const std::filesystem::path folder = "/home/ana/Descargas";
-  EXPECT_EQ(shell::core::download_path(folder, c.suggested, 0, c.rules).parent_path(), folder);
+  const std::string folder = "/home/ana/Descargas";
+  EXPECT_EQ(shell::paths::parent(shell::core::download_path(folder, c.suggested, 0, c.rules)),
+            folder);
   if (c.rules == FileNameRules::windows) {
     EXPECT_EQ(name.find_first_of(":\\/"), std::string::npos) << name;
   }

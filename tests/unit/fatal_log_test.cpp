@@ -27,7 +27,7 @@ class FatalLog : public testing::Test {
     folder_ = fs::temp_directory_path() / ("fatal-log-test-" + std::to_string(getpid())) / "state" /
               "es.vornak.desktop";
     fs::remove_all(folder_.parent_path().parent_path());
-    shell::set_fatal_log(folder_, "1.2.3");
+    shell::set_fatal_log(folder_.string(), "1.2.3");
     shell::set_fatal_runtime_version("");
   }
   void TearDown() override {

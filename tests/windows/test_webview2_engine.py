@@ -624,3 +624,40 @@ def test_the_local_origin_is_served_to_its_own_pages(local_main, source_dir, pat
         assert headers["content-type"].split(";")[0] == content_type
         body = (source_dir / "tests" / "permissions" / "probe" / "pages" / path[1:]).read_bytes()
         assert base64.b64decode(event["body_base64"]) == body
+
+
+def path_answer(fake, page, op, **args):
+    (answer,) = answers(fake.send("message", page, request(op, id=9, **args)))
+    assert answer["id"] == 9
+    return answer
+
+
+@pytest.mark.parametrize("op, args, value", [
+    ("path:join", {"parts": ["A\u00f1o", "fotos", "..", "\u00f1.txt"]}, "A\u00f1o\\\u00f1.txt"),
+    ("path:normalize", {"path": "C:/Usuarios/Jos\u00e9/./../Ana/"}, "C:\\Usuarios\\Ana\\"),
+    ("path:dirname", {"path": "C:\\Im\u00e1genes\\d\u00eda.png"}, "C:\\Im\u00e1genes"),
+    ("path:basename", {"path": "C:/Im\u00e1genes/d\u00eda.png"}, "d\u00eda.png"),
+    ("path:extname", {"path": "informe.a\u00f1o"}, "a\u00f1o"),
+    ("path:is-absolute", {"path": "\\Windows"}, False),
+])
+def test_path_operations_keep_non_ascii_text(local_main, op, args, value):
+    fake, page = local_main
+    answer = path_answer(fake, page, op, **args)
+    assert answer.get("ok") is True and answer["value"] == value
+
+
+@pytest.mark.parametrize("path", ["\\Windows\\win.ini", "/Windows/win.ini", "D:secreto.txt",
+                                  "..\\otra", "a\\..\\..\\otra", "C:\\Windows"])
+def test_a_path_in_a_base_folder_stays_in_it(local_main, path):
+    fake, page = local_main
+    answer = path_answer(fake, page, "path:resolve-in-base", folder="app-data", path=path)
+    assert answer == {"id": 9, "ok": False, "error": "the path leaves its base folder"}
+
+
+def test_a_relative_path_resolves_inside_its_base_folder(local_main):
+    fake, page = local_main
+    base = path_answer(fake, page, "path:resolve-base", folder="app-data")
+    inside = path_answer(fake, page, "path:resolve-in-base", folder="app-data",
+                         path="informes/./a\u00f1o/../d\u00eda.txt")
+    assert base.get("ok") is True and inside.get("ok") is True
+    assert inside["value"] == base["value"] + "\\informes\\d\u00eda.txt"

@@ -2,7 +2,6 @@
 // Every field has the shell's neutral default; an application sets only what it needs.
 #pragma once
 
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -48,7 +47,7 @@ struct AppSection {
 };
 
 struct BuildSection {
-  std::filesystem::path frontend_dist;
+  std::string frontend_dist;  // UTF-8
   std::optional<std::string> dev_url;
 };
 
@@ -64,7 +63,7 @@ enum class WebviewInstallKind {
 struct WebviewInstallMode {
   WebviewInstallKind kind = WebviewInstallKind::DownloadBootstrapper;
   bool silent = true;
-  std::filesystem::path fixed_runtime_path;  // only for FixedRuntime
+  std::string fixed_runtime_path;  // UTF-8, only for FixedRuntime
 };
 
 struct WindowsBundle {

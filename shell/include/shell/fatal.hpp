@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -18,9 +17,9 @@ inline constexpr std::string_view kFatalLogName = "fatal-errors.log";
 inline constexpr std::string_view kFatalLogPrevious = "fatal-errors.old.log";
 inline constexpr std::uintmax_t kFatalLogLimit = 64 * 1024;
 
-// Where reports are appended from now on, and the application's version each entry names.
-// The folder is made when the first report is written.
-void set_fatal_log(std::filesystem::path folder, std::string version);
+// Where reports are appended from now on (a UTF-8 path), and the application's version each entry
+// names. The folder is made when the first report is written.
+void set_fatal_log(std::string folder, std::string version);
 // The web engine's version, for the entries written from now on.
 void set_fatal_runtime_version(std::string version);
 

@@ -3,7 +3,6 @@
 // implements it in its own folder; everything here runs on the main thread.
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -79,8 +78,8 @@ class Host {
   [[nodiscard]] virtual std::vector<WebviewState> webviews() = 0;
   virtual Result<void> toggle_devtools(std::string_view webview) = 0;
 
-  // nullopt when the platform has no such folder.
-  [[nodiscard]] virtual std::optional<std::filesystem::path> base_folder(BaseFolder folder) = 0;
+  // As UTF-8; nullopt when the platform has no such folder.
+  [[nodiscard]] virtual std::optional<std::string> base_folder(BaseFolder folder) = 0;
 
   // Shows `menu` as a context menu in the window, at `at` (logical pixels in the window's
   // client area) or at the pointer.

@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "paths/lexical.hpp"
+
 namespace shell::core {
 
 namespace {
@@ -138,12 +140,10 @@ std::string safe_download_name(std::string_view suggested, FileNameRules rules,
   return numbered_download_name(name, 0, max_bytes);
 }
 
-std::filesystem::path download_path(const std::filesystem::path& folder, std::string_view suggested,
-                                    unsigned n, FileNameRules rules, std::size_t max_bytes) {
-  const std::string name =
-      numbered_download_name(safe_download_name(suggested, rules, max_bytes), n, max_bytes);
-  // From UTF-8 explicitly: a narrow string would be read in the ANSI code page on Windows.
-  return folder / std::filesystem::path(std::u8string(name.begin(), name.end()));
+std::string download_path(std::string_view folder, std::string_view suggested, unsigned n,
+                          FileNameRules rules, std::size_t max_bytes) {
+  return paths::join(folder, numbered_download_name(safe_download_name(suggested, rules, max_bytes),
+                                                    n, max_bytes));
 }
 
 std::size_t file_name_limit(long reported) noexcept {

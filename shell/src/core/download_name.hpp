@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -45,11 +44,10 @@ inline constexpr std::size_t kMaxExtensionBytes = 16;
 [[nodiscard]] std::string numbered_download_name(std::string_view name, unsigned n,
                                                  std::size_t max_bytes = kMaxFileNameBytes);
 
-// `folder` / the n-th name for `suggested`; its parent is always `folder`.
-[[nodiscard]] std::filesystem::path download_path(const std::filesystem::path& folder,
-                                                  std::string_view suggested, unsigned n,
-                                                  FileNameRules rules = FileNameRules::native,
-                                                  std::size_t max_bytes = kMaxFileNameBytes);
+// `folder` / the n-th name for `suggested`, as UTF-8; its parent is always `folder`.
+[[nodiscard]] std::string download_path(std::string_view folder, std::string_view suggested,
+                                        unsigned n, FileNameRules rules = FileNameRules::native,
+                                        std::size_t max_bytes = kMaxFileNameBytes);
 
 }  // namespace shell::core
 

@@ -2,6 +2,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <filesystem>
 #endif
 
 #include <cstdio>
@@ -11,48 +13,67 @@
 #include <string>
 #include <system_error>
 
+#include "paths/lexical.hpp"
+
 namespace shell {
 namespace {
 
-namespace fs = std::filesystem;
-
-// The three file operations the log needs. On Windows they are the system's own: the standard
-// library's would link its file streams and locale facets into the executable (some 230 KB).
-bool make_folder(const fs::path& folder) {
+// The file operations the log needs, on UTF-8 paths. On Windows they are the system's own:
+// the standard library's would link its file streams and locale facets into the executable.
 #ifdef _WIN32
-  return CreateDirectoryW(folder.c_str(), nullptr) != FALSE ||
-         GetLastError() == ERROR_ALREADY_EXISTS;
-#else
-  std::error_code failed;
-  fs::create_directories(folder, failed);
-  return !failed;
-#endif
+std::wstring wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int size = static_cast<int>(utf8.size());
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+  std::wstring text(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, text.data(), length);
+  return text;
 }
 
-std::optional<std::uintmax_t> size_of(const fs::path& file) {
-#ifdef _WIN32
+bool make_folder(const std::string& folder) {
+  return CreateDirectoryW(wide(folder).c_str(), nullptr) != FALSE ||
+         GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+std::optional<std::uintmax_t> size_of(const std::string& file) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  if (!GetFileAttributesExW(wide(file).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
   return (static_cast<std::uintmax_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+void replace(const std::string& from, const std::string& to) {
+  MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+std::FILE* open_for_append(const std::string& file) {
+  return _wfopen(wide(file).c_str(), L"ab");
+}
 #else
+bool make_folder(const std::string& folder) {
   std::error_code failed;
-  const auto size = fs::file_size(file, failed);
+  std::filesystem::create_directories(folder, failed);
+  return !failed;
+}
+
+std::optional<std::uintmax_t> size_of(const std::string& file) {
+  std::error_code failed;
+  const auto size = std::filesystem::file_size(file, failed);
   if (failed) return std::nullopt;
   return size;
-#endif
 }
 
-void replace(const fs::path& from, const fs::path& to) {
-#ifdef _WIN32
-  MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
-#else
+void replace(const std::string& from, const std::string& to) {
   std::error_code ignored;
-  fs::rename(from, to, ignored);
-#endif
+  std::filesystem::rename(from, to, ignored);
 }
+
+std::FILE* open_for_append(const std::string& file) {
+  return std::fopen(file.c_str(), "ab");
+}
+#endif
 
 struct FatalLog {
-  std::filesystem::path folder;
+  std::string folder;
   std::string version;
   std::string runtime_version;
 };
@@ -60,14 +81,6 @@ struct FatalLog {
 FatalLog& fatal_log() {
   static FatalLog log;
   return log;
-}
-
-std::FILE* open_for_append(const std::filesystem::path& file) {
-#ifdef _WIN32
-  return _wfopen(file.c_str(), L"ab");
-#else
-  return std::fopen(file.c_str(), "ab");
-#endif
 }
 
 std::string utc_now() {
@@ -85,7 +98,7 @@ std::string utc_now() {
 
 }  // namespace
 
-void set_fatal_log(std::filesystem::path folder, std::string version) {
+void set_fatal_log(std::string folder, std::string version) {
   fatal_log().folder = std::move(folder);
   fatal_log().version = std::move(version);
 }
@@ -99,9 +112,9 @@ void log_fatal_report(std::string_view report) noexcept {
     const FatalLog& log = fatal_log();
     if (log.folder.empty()) return;
     if (!make_folder(log.folder)) return;
-    const auto file = log.folder / kFatalLogName;
+    const auto file = paths::join(log.folder, kFatalLogName);
     if (const auto size = size_of(file); size && *size >= kFatalLogLimit) {
-      replace(file, log.folder / kFatalLogPrevious);
+      replace(file, paths::join(log.folder, kFatalLogPrevious));
     }
     std::string entry = utc_now() + " version " + (log.version.empty() ? "?" : log.version) +
                         " runtime " +

@@ -1,10 +1,10 @@
 #include "core/opener_commands.hpp"
 
-#include <filesystem>
 #include <string>
 
 #include "bridge/args.hpp"
 #include "core/handover_text.hpp"
+#include "paths/lexical.hpp"
 #include "platform/platform.hpp"
 #include "shell/opener.hpp"
 
@@ -21,10 +21,10 @@ bridge::Reply as_reply(const Result<void>& handed_over) {
 
 // Only absolute paths: a relative one would be resolved against whatever the process's working
 // folder happens to be.
-std::filesystem::path absolute_path_arg(const json& args) {
-  std::filesystem::path path(bridge::arg<std::string>(args, "path"));
-  if (!path.is_absolute()) throw bridge::ArgumentError("argument \"path\" is not absolute");
-  return path.lexically_normal();
+std::string absolute_path_arg(const json& args) {
+  const auto path = bridge::arg<std::string>(args, "path");
+  if (!paths::is_absolute(path)) throw bridge::ArgumentError("argument \"path\" is not absolute");
+  return paths::normal(path);
 }
 
 bridge::Reply open_url(const json& args, const bridge::Caller& /*caller*/) {
@@ -35,12 +35,12 @@ bridge::Reply open_url(const json& args, const bridge::Caller& /*caller*/) {
 
 bridge::Reply open_path(const json& args, const bridge::Caller& /*caller*/) {
   return as_reply(
-      platform::open_with_default_handler(file_uri(absolute_path_arg(args).generic_string())));
+      platform::open_with_default_handler(file_uri(paths::generic(absolute_path_arg(args)))));
 }
 
 bridge::Reply reveal_item(const json& args, const bridge::Caller& /*caller*/) {
   return as_reply(platform::open_with_default_handler(
-      file_uri(absolute_path_arg(args).parent_path().generic_string())));
+      file_uri(paths::generic(paths::parent(absolute_path_arg(args))))));
 }
 
 }  // namespace

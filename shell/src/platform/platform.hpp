@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,9 +29,9 @@ Result<void> run_on_thread(const char* name, std::size_t stack_reserve, std::fun
 
 // The folder where the application keeps the user's state, the fatal-error log among it:
 // %LOCALAPPDATA%\<identifier> on Windows, $XDG_STATE_HOME/<identifier> on Linux
-// (~/.local/state by default), named by `Config::folder_name`. Empty when the
+// (~/.local/state by default), named by `Config::folder_name`, as UTF-8. Empty when the
 // system does not say where that is.
-std::filesystem::path user_state_folder(const Config& config);
+std::string user_state_folder(const Config& config);
 
 // Hands `text` to the desktop's default handler for it.
 Result<void> open_with_default_handler(const std::string& text);

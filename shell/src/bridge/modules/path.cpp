@@ -1,15 +1,14 @@
 // Paths: well-known base folders and lexical path operations. Nothing here touches the disk.
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bridge/args.hpp"
 #include "bridge/modules/modules.hpp"
+#include "paths/lexical.hpp"
 
 namespace shell::bridge {
 
 namespace {
-namespace fs = std::filesystem;
 
 struct Named {
   std::string_view name;
@@ -25,23 +24,19 @@ constexpr Named kFolders[] = {
     {"app-cache", BaseFolder::Cache, true},
 };
 
-std::expected<fs::path, std::string> resolve_base(ModuleState& s, const std::string& name) {
+std::expected<std::string, std::string> resolve_base(ModuleState& s, const std::string& name) {
   for (const auto& f : kFolders) {
     if (f.name != name) continue;
     auto base = s.host.base_folder(f.folder);
     if (!base) return std::unexpected("the folder \"" + name + "\" is not known on this system");
-    if (f.per_app) *base /= s.context.config.identifier;
-    return base->lexically_normal();
+    if (f.per_app) *base = paths::join(*base, s.context.config.identifier);
+    return paths::normal(*base);
   }
   throw ArgumentError("unknown base folder \"" + name + "\"");
 }
 
-fs::path path_arg(const nlohmann::json& args) {
-  return fs::path(arg<std::string>(args, "path"));
-}
-
-std::string text(const fs::path& p) {
-  return p.string();
+std::string path_arg(const nlohmann::json& args) {
+  return arg<std::string>(args, "path");
 }
 }  // namespace
 
@@ -50,36 +45,39 @@ void add_path_module(Dispatcher& d, ModuleState& s) {
   d.add("path", "resolve-base", [&s](const json& args, const Caller&) -> Reply {
     const auto base = resolve_base(s, arg<std::string>(args, "folder"));
     if (!base) return std::unexpected(base.error());
-    return text(*base);
+    return *base;
   });
   d.add("path", "resolve-in-base", [&s](const json& args, const Caller&) -> Reply {
     const auto base = resolve_base(s, arg<std::string>(args, "folder"));
     if (!base) return std::unexpected(base.error());
-    const auto relative = path_arg(args).lexically_normal();
-    if (relative.is_absolute() || (!relative.empty() && *relative.begin() == "..")) {
+    const auto relative = paths::normal(path_arg(args));
+    // A root of its own ("\x" or "D:x" on Windows, which are not absolute there) would
+    // replace the base's root when joined.
+    if (paths::has_root(relative) || paths::first_component(relative) == "..") {
       return std::unexpected("the path leaves its base folder");
     }
-    return text((*base / relative).lexically_normal());
+    return paths::normal(paths::join(*base, relative));
   });
-  d.add("path", "normalize", [](const json& args, const Caller&) -> Reply {
-    return text(path_arg(args).lexically_normal());
-  });
+  d.add("path", "normalize",
+        [](const json& args, const Caller&) -> Reply { return paths::normal(path_arg(args)); });
   d.add("path", "join", [](const json& args, const Caller&) -> Reply {
-    fs::path joined;
-    for (const auto& part : arg<std::vector<std::string>>(args, "parts")) joined /= part;
-    return text(joined.lexically_normal());
+    std::string joined;
+    for (const auto& part : arg<std::vector<std::string>>(args, "parts")) {
+      joined = paths::join(joined, part);
+    }
+    return paths::normal(joined);
   });
-  d.add("path", "dirname", [](const json& args, const Caller&) -> Reply {
-    return text(path_arg(args).parent_path());
-  });
+  d.add("path", "dirname",
+        [](const json& args, const Caller&) -> Reply { return paths::parent(path_arg(args)); });
   d.add("path", "extname", [](const json& args, const Caller&) -> Reply {
-    const auto ext = path_arg(args).extension().string();
+    const auto ext = paths::extension(path_arg(args));
     return ext.empty() ? ext : ext.substr(1);
   });
   d.add("path", "basename",
-        [](const json& args, const Caller&) -> Reply { return text(path_arg(args).filename()); });
-  d.add("path", "is-absolute",
-        [](const json& args, const Caller&) -> Reply { return path_arg(args).is_absolute(); });
+        [](const json& args, const Caller&) -> Reply { return paths::file_name(path_arg(args)); });
+  d.add("path", "is-absolute", [](const json& args, const Caller&) -> Reply {
+    return paths::is_absolute(path_arg(args));
+  });
 }
 
 }  // namespace shell::bridge

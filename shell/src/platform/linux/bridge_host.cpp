@@ -241,7 +241,7 @@ Result<void> BridgeHost::toggle_devtools(std::string_view webview) {
   return {};
 }
 
-std::optional<std::filesystem::path> BridgeHost::base_folder(bridge::BaseFolder folder) {
+std::optional<std::string> BridgeHost::base_folder(bridge::BaseFolder folder) {
   using bridge::BaseFolder;
   const char* path = nullptr;
   switch (folder) {
@@ -271,7 +271,7 @@ std::optional<std::filesystem::path> BridgeHost::base_folder(bridge::BaseFolder 
       break;
   }
   if (path == nullptr || *path == '\0') return std::nullopt;
-  return std::filesystem::path(path);
+  return std::string(path);
 }
 
 void BridgeHost::run_in_page(std::string_view webview, std::string script) {

@@ -35,7 +35,7 @@ class BridgeHost final : public bridge::Host {
   Result<void> toggle_maximised(std::string_view window) override;
   std::vector<bridge::WebviewState> webviews() override;
   Result<void> toggle_devtools(std::string_view webview) override;
-  std::optional<std::filesystem::path> base_folder(bridge::BaseFolder folder) override;
+  std::optional<std::string> base_folder(bridge::BaseFolder folder) override;
   Result<void> popup_menu(std::string_view window, std::shared_ptr<bridge::MenuNode> menu,
                           std::optional<bridge::Point> at) override;
   Result<void> set_app_menu(std::shared_ptr<bridge::MenuNode> menu) override;

@@ -56,10 +56,12 @@ bool dark_theme() {
   return light == 0;
 }
 
-std::optional<std::filesystem::path> known_folder(const KNOWNFOLDERID& id) {
+std::optional<std::string> known_folder(const KNOWNFOLDERID& id) {
   wchar_t* path = nullptr;
-  std::optional<std::filesystem::path> folder;
-  if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path)) && path != nullptr) folder = path;
+  std::optional<std::string> folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path)) && path != nullptr) {
+    folder = to_utf8(path);
+  }
   CoTaskMemFree(path);
   return folder;
 }
@@ -181,7 +183,7 @@ Result<void> BridgeHost::toggle_devtools(std::string_view webview) {
   return {};
 }
 
-std::optional<std::filesystem::path> BridgeHost::base_folder(bridge::BaseFolder folder) {
+std::optional<std::string> BridgeHost::base_folder(bridge::BaseFolder folder) {
   using bridge::BaseFolder;
   switch (folder) {
     case BaseFolder::Home:
@@ -195,7 +197,7 @@ std::optional<std::filesystem::path> BridgeHost::base_folder(bridge::BaseFolder 
       wchar_t path[MAX_PATH + 1];
       const DWORD length = GetTempPathW(MAX_PATH + 1, path);
       if (length == 0 || length > MAX_PATH) return std::nullopt;
-      return std::filesystem::path(std::wstring(path, length));
+      return to_utf8(std::wstring_view(path, length));
     }
     case BaseFolder::Download:
       return known_folder(FOLDERID_Downloads);

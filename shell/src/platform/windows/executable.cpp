@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "paths/lexical.hpp"
+#include "text.hpp"
 #include "win32.hpp"
 
 namespace shell::platform::win32 {
 
-std::filesystem::path executable_folder() {
+std::string executable_folder() {
   // Long paths can exceed MAX_PATH; the buffer grows up to the system's limit.
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
@@ -14,7 +16,7 @@ std::filesystem::path executable_folder() {
     if (length == 0) return {};
     if (length < path.size()) {
       path.resize(length);
-      return std::filesystem::path(path).parent_path();
+      return paths::parent(to_utf8(path));
     }
     if (path.size() >= 32768) return {};
     path.resize(path.size() * 2);

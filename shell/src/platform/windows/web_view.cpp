@@ -142,7 +142,7 @@ Result<std::unique_ptr<WebEnvironment>> WebEnvironment::create(const Context& co
     return fail("failed to create the web view: the local application data folder is unknown");
   // Beside the executable (the engine's default) is not writable under Program Files, and
   // the sign-in cookies must survive a restart.
-  return std::make_unique<WebEnvironment>(context, std::move(*runtime), folder.wstring());
+  return std::make_unique<WebEnvironment>(context, std::move(*runtime), to_utf16(folder));
 }
 
 WebEnvironment::WebEnvironment(const Context& context, LoadedRuntime runtime,

@@ -1,9 +1,8 @@
 #include "webview2_runtime.hpp"
 
-#include <filesystem>
-
 #include "executable.hpp"
 #include "handles.hpp"
+#include "paths/lexical.hpp"
 #include "runtime_sources.hpp"
 #include "text.hpp"
 
@@ -24,8 +23,8 @@ std::optional<std::wstring> environment_variable(const wchar_t* name) {
 
 std::optional<std::wstring> fixed_runtime_folder(const WebviewInstallMode& mode) {
   if (mode.kind == WebviewInstallKind::FixedRuntime) {
-    const std::filesystem::path folder = executable_folder();
-    if (!folder.empty()) return (folder / mode.fixed_runtime_path).wstring();
+    const std::string folder = executable_folder();
+    if (!folder.empty()) return to_utf16(paths::join(folder, mode.fixed_runtime_path));
   }
   return environment_variable(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER");
 }
