@@ -16,9 +16,10 @@ build: deps
 	cmake --preset default >/dev/null
 	cmake --build --preset default -j $(JOBS)
 
+# Only the programs of the unit tests: the only ones run under ASan + UBSan (make test).
 build-asan: deps
 	cmake --preset asan >/dev/null
-	cmake --build --preset asan -j $(JOBS)
+	cmake --build --preset asan -j $(JOBS) --target unit-tests
 
 # The Windows executable, cross-built with MinGW-w64. Its build-time tools come from the
 # default (host) build, so that one is built first.
