@@ -1,5 +1,6 @@
 // Lexical path operations on UTF-8 text, with the system's own rules: '/' alone on Linux;
-// '/' and '\' as separators, drive letters and "\\server" root names on Windows, where
+// '/' and '\' as separators and drive letters as root names on Windows (a leading "\\server" is
+// a root folder and a name, as the C++ runtime built here reads it), where
 // results use '\'. Nothing here touches the disk.
 #pragma once
 

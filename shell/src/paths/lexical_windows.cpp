@@ -1,7 +1,8 @@
 // The Windows rules, worked on UTF-16 so that a drive letter is one character whatever its
-// script: '/' and '\' are both separators; "X:" and "\\server" (two equal separators and a
-// name) are root names; a path is absolute with a root name and a root folder; results use
-// '\' (the generic form '/').
+// script: '/' and '\' are both separators; "X:" is a root name, and leading separators are a
+// root folder ("\\server\share" is a root folder and two names, as the C++ runtime built here
+// reads it); a path is absolute with a root name and a root folder; results use '\' (the
+// generic form '/').
 #include <windows.h>
 
 #include <optional>
