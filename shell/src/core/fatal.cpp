@@ -14,6 +14,9 @@
 #include <system_error>
 
 #include "paths/lexical.hpp"
+#ifdef _WIN32
+#include "paths/utf16.hpp"
+#endif
 
 namespace shell {
 namespace {
@@ -21,32 +24,25 @@ namespace {
 // The file operations the log needs, on UTF-8 paths. On Windows they are the system's own:
 // the standard library's would link its file streams and locale facets into the executable.
 #ifdef _WIN32
-std::wstring wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int size = static_cast<int>(utf8.size());
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-  std::wstring text(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, text.data(), length);
-  return text;
-}
-
 bool make_folder(const std::string& folder) {
-  return CreateDirectoryW(wide(folder).c_str(), nullptr) != FALSE ||
+  return CreateDirectoryW(paths::to_utf16(folder).c_str(), nullptr) != FALSE ||
          GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
 std::optional<std::uintmax_t> size_of(const std::string& file) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(wide(file).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  if (!GetFileAttributesExW(paths::to_utf16(file).c_str(), GetFileExInfoStandard, &data))
+    return std::nullopt;
   return (static_cast<std::uintmax_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 void replace(const std::string& from, const std::string& to) {
-  MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING);
+  MoveFileExW(paths::to_utf16(from).c_str(), paths::to_utf16(to).c_str(),
+              MOVEFILE_REPLACE_EXISTING);
 }
 
 std::FILE* open_for_append(const std::string& file) {
-  return _wfopen(wide(file).c_str(), L"ab");
+  return _wfopen(paths::to_utf16(file).c_str(), L"ab");
 }
 #else
 bool make_folder(const std::string& folder) {

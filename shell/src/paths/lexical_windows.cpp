@@ -9,28 +9,10 @@
 #include <vector>
 
 #include "paths/lexical.hpp"
+#include "paths/utf16.hpp"
 
 namespace shell::paths {
 namespace {
-
-std::wstring wide(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int size = static_cast<int>(utf8.size());
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-  std::wstring text(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, text.data(), length);
-  return text;
-}
-
-std::string narrow(std::wstring_view utf16) {
-  if (utf16.empty()) return {};
-  const int size = static_cast<int>(utf16.size());
-  const int length =
-      WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, text.data(), length, nullptr, nullptr);
-  return text;
-}
 
 bool is_separator(wchar_t c) {
   return c == L'/' || c == L'\\';
@@ -48,7 +30,7 @@ struct Parts {
   Parts(const Parts&) = delete;
   Parts& operator=(const Parts&) = delete;
 
-  explicit Parts(std::string_view utf8) : text(wide(utf8)) {
+  explicit Parts(std::string_view utf8) : text(to_utf16(utf8)) {
     const std::wstring_view s = text;
     std::size_t at = 0;
     if (!s.empty() && is_separator(s[0])) {
@@ -132,7 +114,7 @@ std::string normal(std::string_view path) {
   }
   if (trailing && !names.empty()) result += L'\\';
   if (result.empty()) result = L".";
-  return narrow(result);
+  return to_utf8(result);
 }
 
 std::string join(std::string_view base, std::string_view more) {
@@ -140,7 +122,7 @@ std::string join(std::string_view base, std::string_view more) {
   const Parts right(more);
   if ((right.root_name && right.root_folder) ||
       (right.root_name && (!left.root_name || *left.root_name != *right.root_name))) {
-    return narrow(right.whole());
+    return to_utf8(right.whole());
   }
   std::wstring_view head = left.whole();
   bool separator = false;
@@ -155,20 +137,20 @@ std::string join(std::string_view base, std::string_view more) {
   std::wstring result(head);
   if (separator) result += L'\\';
   result += tail;
-  return narrow(result);
+  return to_utf8(result);
 }
 
 std::string parent(std::string_view path) {
   const Parts parts(path);
-  if (parts.names.empty()) return narrow(parts.whole());
+  if (parts.names.empty()) return to_utf8(parts.whole());
   const auto all = parts.components();
   if (all.size() < 2) return {};
-  return narrow(parts.through(all[all.size() - 2]));
+  return to_utf8(parts.through(all[all.size() - 2]));
 }
 
 std::string file_name(std::string_view path) {
   const Parts parts(path);
-  return parts.names.empty() ? std::string() : narrow(parts.names.back());
+  return parts.names.empty() ? std::string() : to_utf8(parts.names.back());
 }
 
 std::string extension(std::string_view path) {
@@ -178,13 +160,13 @@ std::string extension(std::string_view path) {
   if (name == L"." || name == L"..") return {};
   const auto dot = name.rfind(L'.');
   if (dot == 0 || dot == std::wstring_view::npos) return {};
-  return narrow(name.substr(dot));
+  return to_utf8(name.substr(dot));
 }
 
 std::string first_component(std::string_view path) {
   const Parts parts(path);
   const auto all = parts.components();
-  return all.empty() ? std::string() : narrow(all.front());
+  return all.empty() ? std::string() : to_utf8(all.front());
 }
 
 bool is_absolute(std::string_view path) {
@@ -206,7 +188,7 @@ std::string generic(std::string_view path) {
     if (i > 0) result += L'/';
     result += parts.names[i];
   }
-  return narrow(result);
+  return to_utf8(result);
 }
 
 }  // namespace shell::paths

@@ -4,14 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "paths/utf16.hpp"
 #include "win32.hpp"
 
 namespace shell::platform::win32 {
 
-// Invalid UTF-8 becomes U+FFFD.
-std::wstring to_utf16(std::string_view utf8);
-// Unpaired surrogates become U+FFFD.
-std::string to_utf8(std::wstring_view utf16);
+using paths::to_utf16;
+using paths::to_utf8;
 
 // The system's description of an error code, as UTF-8, followed by " (os error N)".
 std::string describe_system_error(DWORD code);
