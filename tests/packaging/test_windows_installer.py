@@ -11,6 +11,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 from pathlib import Path
 
@@ -48,8 +49,8 @@ class Wine:
         os.close(write)
         with os.fdopen(read) as pipe:
             self.env["DISPLAY"] = ":" + pipe.readline().strip()
-        subprocess.run(["wineboot", "-i"], env=self.env, capture_output=True, timeout=600,
-                       check=True)
+        subprocess.run(["wineboot", "-i"], env=self.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=600, check=True)
         self.wait()
         self.user = Path(self.unix(self.expand("%USERPROFILE%")))
         self.local = Path(self.unix(self.expand("%LOCALAPPDATA%")))
@@ -58,8 +59,19 @@ class Wine:
             "Microsoft/Windows/Start Menu/Programs"
 
     def run(self, *args, timeout=300, extra_env=None):
-        return subprocess.run(["wine", *map(str, args)], env=dict(self.env, **(extra_env or {})),
-                              capture_output=True, text=True, timeout=timeout)
+        """Runs a program of the prefix to its end. Its output goes to files, not pipes: the
+        prefix's system processes, started by whichever program needs them first, inherit its
+        standard streams, and a pipe would stay open (and this call wait) until they end with
+        the server, seconds after the program has."""
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            done = subprocess.run(["wine", *map(str, args)],
+                                  env=dict(self.env, **(extra_env or {})), stdout=out,
+                                  stderr=err, timeout=timeout)
+            out.seek(0)
+            err.seek(0)
+            return subprocess.CompletedProcess(done.args, done.returncode,
+                                               out.read().decode(errors="replace"),
+                                               err.read().decode(errors="replace"))
 
     def wait(self):
         subprocess.run(["wineserver", "-w"], env=self.env, timeout=300)
