@@ -16,14 +16,15 @@ using shell::OriginKind;
 using shell::PermissionAuthority;
 using shell::PermissionTable;
 
-struct Case {
+struct AuthorityCase {
   const char* operation;
   const char* window;
   const char* page;
   bool allowed;
 };
 
-void check(const PermissionAuthority& authority, const Case& c, const char* webview = nullptr) {
+void check(const PermissionAuthority& authority, const AuthorityCase& c,
+           const char* webview = nullptr) {
   const auto page = url::parse(c.page);
   ASSERT_TRUE(page.has_value()) << c.page;
   const auto decision =
@@ -42,7 +43,7 @@ TEST(Authority, ApplicationTable) {
   const PermissionAuthority authority(generated::app_permissions());
   const char* local = "app://local/index.html";
   const char* dashboard = "https://panel.vornak.es/dashboard/";
-  const Case cases[] = {
+  const AuthorityCase cases[] = {
       // local pages in "main": the granted reads, the internal toggle, and the tray check
       {"window:get-title", "main", local, true},
       {"window:list-monitors", "main", local, true},
@@ -101,7 +102,7 @@ TEST(Authority, DeniedGrantsWinAndRemoteGrantsNeedAMatchingUrl) {
   static constexpr OperationGrants kDenied[] = {{"window:get-title", kTitleDenied}};
   const PermissionAuthority authority(PermissionTable{kAllowed, kDenied, {}, {}, false});
 
-  const Case cases[] = {
+  const AuthorityCase cases[] = {
       {"window:get-title", "editor", "app://local/", true},
       {"window:get-title", "doc-1", "app://local/", false},            // denied for doc-?
       {"window:get-title", "doc-12", "app://local/", true},            // '?' is one character

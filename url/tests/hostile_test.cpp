@@ -12,7 +12,7 @@ namespace {
 
 using namespace std::literals;
 
-struct Case {
+struct HostileCase {
   std::string_view input;
   const char* base;                 // nullptr: no base
   const char* scheme;               // nullptr: the parse must fail
@@ -22,7 +22,7 @@ struct Case {
 constexpr const char* kNoBase = nullptr;
 constexpr const char* kFails = nullptr;
 
-const Case kCases[] = {
+const HostileCase kCases[] = {
     // Backslashes end the authority of special URLs and count as slashes.
     {"https://allowed.example\\@evil.example/", kNoBase, "https", "allowed.example"},
     {"https://evil.example\\.allowed.example/", kNoBase, "https", "evil.example"},
@@ -138,14 +138,14 @@ const Case kCases[] = {
     {"https://allowed.example:443evil.example/", kNoBase, kFails, std::nullopt},
 };
 
-std::string describe(const Case& c) {
+std::string describe(const HostileCase& c) {
   std::string s = "input \"" + std::string(c.input) + "\"";
   if (c.base != nullptr) s += " against \"" + std::string(c.base) + "\"";
   return s;
 }
 
 TEST(Hostile, SchemeAndHostAreReadAsBrowsersReadThem) {
-  for (const Case& c : kCases) {
+  for (const HostileCase& c : kCases) {
     SCOPED_TRACE(describe(c));
     url::Result result = url::parse(c.input);
     if (c.base != nullptr) {

@@ -14,7 +14,7 @@ std::optional<WebviewState> find(ModuleState& s, const std::string& label) {
   return std::nullopt;
 }
 
-std::string target(const json& args, const Caller& c) {
+std::string target_webview(const json& args, const Caller& c) {
   return optional_arg<std::string>(args, "label").value_or(std::string(c.webview_label));
 }
 }  // namespace
@@ -28,13 +28,13 @@ void add_webview_module(Dispatcher& d, ModuleState& s) {
     return all;
   });
   d.add("webview", "get-position", [&s](const json& args, const Caller& c) -> Reply {
-    const auto w = find(s, target(args, c));
-    if (!w) return std::unexpected("web view not found: " + target(args, c));
+    const auto w = find(s, target_webview(args, c));
+    if (!w) return std::unexpected("web view not found: " + target_webview(args, c));
     return json{{"x", w->position.x}, {"y", w->position.y}};
   });
   d.add("webview", "get-size", [&s](const json& args, const Caller& c) -> Reply {
-    const auto w = find(s, target(args, c));
-    if (!w) return std::unexpected("web view not found: " + target(args, c));
+    const auto w = find(s, target_webview(args, c));
+    if (!w) return std::unexpected("web view not found: " + target_webview(args, c));
     return json{{"width", w->size.width}, {"height", w->size.height}};
   });
   d.add("webview", "toggle-devtools", [&s](const json&, const Caller& c) -> Reply {

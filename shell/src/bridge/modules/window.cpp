@@ -25,7 +25,7 @@ json monitor(const std::optional<Monitor>& m) {
 }
 
 // The window a request is about: the "label" argument, or the caller's own window.
-std::string target(const json& args, const Caller& c) {
+std::string target_window(const json& args, const Caller& c) {
   return optional_arg<std::string>(args, "label").value_or(std::string(c.window_label));
 }
 
@@ -60,7 +60,7 @@ constexpr StateRead kReads[] = {
 void add_window_module(Dispatcher& d, ModuleState& s) {
   for (const auto& r : kReads) {
     d.add("window", r.operation, [&s, read = r.read](const json& args, const Caller& c) -> Reply {
-      const auto label = target(args, c);
+      const auto label = target_window(args, c);
       const auto state = s.host.window(label);
       if (!state) return std::unexpected("window not found: " + label);
       return read(*state);
@@ -74,7 +74,7 @@ void add_window_module(Dispatcher& d, ModuleState& s) {
     return point(*p);
   });
   d.add("window", "get-current-monitor", [&s](const json& args, const Caller& c) -> Reply {
-    return monitor(s.host.current_monitor(target(args, c)));
+    return monitor(s.host.current_monitor(target_window(args, c)));
   });
   d.add("window", "get-primary-monitor",
         [&s](const json&, const Caller&) -> Reply { return monitor(s.host.primary_monitor()); });
@@ -100,7 +100,7 @@ void add_window_module(Dispatcher& d, ModuleState& s) {
     });
   }
   d.add("window", "toggle-maximise-internal", [&s](const json& args, const Caller& c) -> Reply {
-    auto done = s.host.toggle_maximised(target(args, c));
+    auto done = s.host.toggle_maximised(target_window(args, c));
     if (!done) return std::unexpected(done.error().message());
     return nullptr;
   });

@@ -5,8 +5,8 @@
 // LOAD_LIBRARY_SEARCH_* flags).
 //
 // It runs as a TLS callback of the executable, which the loader calls before the entry point.
-// This file is compiled into every executable that links the shell (see shell/CMakeLists.txt),
-// since nothing refers to it by name.
+// Its object file is linked into every executable that links the shell (see
+// shell/CMakeLists.txt), since nothing refers to it by name.
 #include "win32.hpp"
 
 namespace {
