@@ -210,8 +210,8 @@ def wine(tmp_path_factory):
     session = Wine(root)
     try:
         session.start_display()
-        subprocess.run(["wineboot", "-i"], env=session.env, capture_output=True, timeout=300,
-                       check=True)
+        subprocess.run(["wineboot", "-i"], env=session.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=300, check=True)
         recorder = root / "browser.sh"
         recorder.write_text(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{session.browser_log}"\n')
         recorder.chmod(0o755)
