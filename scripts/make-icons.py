@@ -48,39 +48,67 @@ V_POINTS = [(0.305, 0.315), (0.5, 0.685), (0.695, 0.315)]
 V_WIDTH = 0.115
 
 
-def _segment_distance(px, py, ax, ay, bx, by):
-    dx, dy = bx - ax, by - ay
-    t = ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)
-    t = min(1.0, max(0.0, t))
-    return math.hypot(px - ax - t * dx, py - ay - t * dy)
-
-
-def _rounded_box_distance(px, py, half, radius):
-    """Signed distance from a rounded square centred at the origin."""
-    qx = abs(px) - half + radius
-    qy = abs(py) - half + radius
-    outside = math.hypot(max(qx, 0.0), max(qy, 0.0))
-    return outside + min(max(qx, qy), 0.0) - radius
-
-
 def render(size):
-    """Returns the rows of an opaque RGBA image of size x size pixels."""
+    """Returns the rows of an opaque RGBA image of size x size pixels.
+
+    Per pixel: the distance to the frame's centre line less half its width, the distance to the
+    nearer stroke of the "V" less half its width, and the smaller of the two in pixels gives the
+    grey's coverage. What depends on the column or the row alone is computed once for it (the
+    same operations in the same order, so the same values); a stroke is measured only in the
+    columns where it can be nearer than one pixel, as its distance elsewhere leaves the pixel
+    to the frame."""
     half = 0.5 - FRAME_INSET
-    segments = list(zip(V_POINTS, V_POINTS[1:]))
+    centres = [(i + 0.5) / size for i in range(size)]
+    # The rounded frame: qx and qy of the signed distance from a rounded square.
+    q = [abs(c - 0.5) - half + FRAME_RADIUS for c in centres]
+    strokes = []
+    for (ax, ay), (bx, by) in zip(V_POINTS, V_POINTS[1:]):
+        dx, dy = bx - ax, by - ay
+        strokes.append((ax, ay, dx, dy, dx * dx + dy * dy,
+                        [c - ax for c in centres], [(c - ax) * dx for c in centres]))
+    # Beyond this distance from a stroke's line or its box, the stroke is more than a pixel
+    # and a half away from being drawn at all.
+    reach = V_WIDTH / 2 + 2 / size
+    levels = [bytes((level, level, level, 255)) for level in range(256)]
     rows = []
     for y in range(size):
+        v = centres[y]
+        qy = q[y]
+        near = []  # per stroke: (first, last) column to measure, and the row's terms
+        for ax, ay, dx, dy, length2, rel_u, dot_u in strokes:
+            if not min(ay, ay + dy) - reach <= v <= max(ay, ay + dy) + reach:
+                continue
+            # Columns within `reach` of the stroke's line, and of its box.
+            centre_u = ax + (v - ay) * dx / dy
+            spread = reach * math.sqrt(length2) / abs(dy)
+            lo = max(centre_u - spread, min(ax, ax + dx) - reach)
+            hi = min(centre_u + spread, max(ax, ax + dx) + reach)
+            first, last = max(0, int(lo * size) - 1), min(size - 1, int(hi * size) + 1)
+            if first <= last:
+                near.append((first, last, dx, dy, length2, rel_u, dot_u, v - ay, (v - ay) * dy))
         row = bytearray()
-        v = (y + 0.5) / size
         for x in range(size):
-            u = (x + 0.5) / size
-            frame = abs(_rounded_box_distance(u - 0.5, v - 0.5, half, FRAME_RADIUS)) - FRAME_WIDTH / 2
-            mark = min(_segment_distance(u, v, *a, *b) for a, b in segments) - V_WIDTH / 2
-            distance_px = min(frame, mark) * size
-            coverage = min(1.0, max(0.0, 0.5 - distance_px))
-            level = round(WHITE + (GREY - WHITE) * coverage)
-            row += bytes((level, level, level, 255))
+            qx = q[x]
+            outside = math.hypot(max(qx, 0.0), max(qy, 0.0))
+            frame = abs(outside + min(max(qx, qy), 0.0) - FRAME_RADIUS) - FRAME_WIDTH / 2
+            distance = frame
+            strokes_here = [n for n in near if n[0] <= x <= n[1]]
+            if strokes_here:
+                mark = min(_stroke_distance(n, x) for n in strokes_here) - V_WIDTH / 2
+                distance = min(frame, mark)
+            coverage = min(1.0, max(0.0, 0.5 - distance * size))
+            row += levels[round(WHITE + (GREY - WHITE) * coverage)]
         rows.append(bytes(row))
     return rows
+
+
+def _stroke_distance(stroke, x):
+    """Distance from pixel column x of the row to the stroke (a segment from (ax, ay) by
+    (dx, dy)): the same arithmetic as hypot(p - a - t * d) with t the clamped projection."""
+    _, _, dx, dy, length2, rel_u, dot_u, rel_v, dot_v = stroke
+    t = (dot_u[x] + dot_v) / length2
+    t = min(1.0, max(0.0, t))
+    return math.hypot(rel_u[x] - t * dx, rel_v - t * dy)
 
 
 PNG_OVERHEAD = len(pngwrite.png(1, 1, b""))
@@ -148,19 +176,23 @@ def icns_file(entries):
 def main():
     out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "icons"
     out.mkdir(parents=True, exist_ok=True)
-    drawings = {}
+    drawings, pngs = {}, {}
 
     def drawing(size):
         if size not in drawings:
             drawings[size] = render(size)
         return drawings[size]
 
+    def png_of(size):
+        if size not in pngs:
+            pngs[size] = png_file(drawing(size))
+        return pngs[size]
+
     for name, size in PNG_FILES:
-        (out / name).write_bytes(png_file(drawing(size)))
+        (out / name).write_bytes(png_of(size))
     (out / "icon.ico").write_bytes(
         ico_file([(size, png_file(drawing(size), exact)) for size, exact in ICO_IMAGES]))
-    (out / "icon.icns").write_bytes(
-        icns_file([(kind, png_file(drawing(size))) for kind, size in ICNS_ENTRIES]))
+    (out / "icon.icns").write_bytes(icns_file([(kind, png_of(size)) for kind, size in ICNS_ENTRIES]))
 
 
 if __name__ == "__main__":

@@ -9,12 +9,35 @@ import zlib
 SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
 
-def _paeth(a, b, c):
-    p = a + b - c
-    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-    if pa <= pb and pa <= pc:
-        return a
-    return b if pb <= pc else c
+def _paeth_residuals(row, previous, bpp):
+    out = bytearray(len(row))
+    for i, value in enumerate(row):
+        a = row[i - bpp] if i >= bpp else 0
+        b = previous[i]
+        c = previous[i - bpp] if i >= bpp else 0
+        p = a + b - c
+        pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+        predictor = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+        out[i] = (value - predictor) & 0xFF
+    return out
+
+
+def _residuals(kind, row, previous, bpp):
+    """The row filtered with filter type `kind` (0 None, 1 Sub, 2 Up, 3 Average, 4 Paeth)."""
+    left = bytes(bpp) + row[:-bpp]
+    if kind == 0:
+        return bytes(row)
+    if kind == 1:
+        return bytes((v - a) & 0xFF for v, a in zip(row, left))
+    if kind == 2:
+        return bytes((v - b) & 0xFF for v, b in zip(row, previous))
+    if kind == 3:
+        return bytes((v - ((a + b) >> 1)) & 0xFF for v, a, b in zip(row, left, previous))
+    return bytes(_paeth_residuals(row, previous, bpp))
+
+
+# The score of a residual byte: its absolute value read as a signed byte.
+_SCORE = bytes(b if b < 128 else 256 - b for b in range(256))
 
 
 def filtered_scanlines(rows, bpp=4):
@@ -24,18 +47,15 @@ def filtered_scanlines(rows, bpp=4):
     out = bytearray()
     previous = bytes(len(rows[0]))
     for row in rows:
-        candidates = []
+        row = bytes(row)
+        best = None
         for kind in range(5):
-            line = bytearray([kind])
-            for i, value in enumerate(row):
-                left = row[i - bpp] if i >= bpp else 0
-                up = previous[i]
-                upper_left = previous[i - bpp] if i >= bpp else 0
-                predictor = (0, left, up, (left + up) // 2, _paeth(left, up, upper_left))[kind]
-                line.append((value - predictor) & 0xFF)
-            score = sum(b if b < 128 else 256 - b for b in line[1:])
-            candidates.append((score, kind, line))
-        out += min(candidates)[2]
+            line = _residuals(kind, row, previous, bpp)
+            score = sum(line.translate(_SCORE))
+            if best is None or score < best[0]:
+                best = (score, kind, line)
+        out.append(best[1])
+        out += best[2]
         previous = row
     return bytes(out)
 
