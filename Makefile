@@ -35,10 +35,10 @@ run: build
 demo: build
 	tests/e2e/run-in-namespace.sh /usr/bin/python3 scripts/demo.py build/default/src/vornak-pro-desktop
 
-test: build build-asan build-windows
-	ctest --preset default -j $(JOBS)
-	ctest --preset asan -L unit -j $(JOBS)
-	ctest --preset windows -j $(JOBS)
+# The ASan and Windows builds compile at the lowest priority while the Linux suites run
+# (see scripts/run-tests.sh).
+test: build
+	scripts/run-tests.sh $(JOBS)
 
 # The Linux package: build/default/vornak-desktop_<version>_amd64.deb (and its -dbgsym .ddeb).
 package: build

@@ -63,8 +63,10 @@ if(VORNAK_TESTS)
   add_test(NAME windows_installer
            COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/run-in-namespace.sh /usr/bin/python3 -m pytest
                    -q -p no:cacheprovider ${PROJECT_SOURCE_DIR}/tests/packaging/test_windows_installer.py)
+  # Its Wine prefix, display and network are its own, as each Wine test's are: it runs beside
+  # the others. It is among the longest and starts first.
   set_tests_properties(windows_installer PROPERTIES
-    LABELS windows RUN_SERIAL TRUE TIMEOUT 1200
+    LABELS windows TIMEOUT 1200 COST 500
     ENVIRONMENT "VORNAK_INSTALLER=${VORNAK_INSTALLER};VORNAK_FAKE_BOOTSTRAPPER=$<TARGET_FILE:fake_bootstrapper>;VORNAK_RUNTIME_SETUP=$<TARGET_FILE:runtime-setup>;VORNAK_PLANTED_LIBRARY=$<TARGET_FILE:planted_library>;PYTHONDONTWRITEBYTECODE=1")
 endif()
 

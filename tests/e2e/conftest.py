@@ -89,15 +89,29 @@ def launch(binary, display, home):
 @pytest.fixture
 def dashboard(service, launch):
     """Serves `body` as the dashboard, starts the application and waits until the dashboard
-    has loaded in the window. Returns the running application."""
+    has loaded in the window and takes input. Returns the running application."""
 
     def open_with(body, extra_env=None, user_home=None, response=None):
         service.route(*DASHBOARD, response or html(body, "dashboard"))
+        started = time.monotonic()
         app = launch(extra_env, user_home)
         app.window()
-        service.wait_for_beacon(host="vornak.es", event="load", href=START_URL)
-        # Let the first paint settle before a test clicks.
-        time.sleep(0.5)
+        service.wait_for_beacon(host="vornak.es", event="load", href=START_URL, after=started)
+        _wait_until_the_page_takes_input(app, service, started)
         return app
 
     return open_with
+
+
+def _wait_until_the_page_takes_input(app, service, since, timeout=30.0):
+    """Moves the pointer to and fro in the bottom right corner of the window (where the tests'
+    pages put no frame) until the page reports the move. A click or typed text sent before the
+    page takes input is lost, and how long that takes after the load depends on the machine."""
+    deadline = time.monotonic() + timeout
+    _, _, width, height = app.geometry()
+    step = 0
+    while not [b for b in service.beacons(event="pointer") if b["time"] > since]:
+        if time.monotonic() > deadline:
+            raise AssertionError(f"the page saw no pointer move within {timeout} s")
+        app.point(width - 3 - step % 2, height - 3)
+        step += 1

@@ -6,9 +6,12 @@ import time
 from harness import desktop
 
 # One field per word, each on a row of its own, so that a mark can be told apart by row. Each
-# field reports its value, so that the test knows when the typed word has arrived.
+# field reports when it has the focus, so that the test types only then (keys sent earlier,
+# while the click is still on its way, are lost), and its value, so that the test knows when
+# the typed word has arrived.
 FIELDS = "".join(
     f'<input id="f{i}" oninput="beacon(\'typed\', {{field: {i}, value: this.value}})" '
+    f'onfocus="beacon(\'focused\', {{field: {i}}})" '
     f'style="position:absolute;left:20px;top:{30 + i * 60}px;width:400px;height:36px;'
     f'font:20px sans-serif;border:1px solid #999;background:#fff;color:#000">'
     for i in range(3))
@@ -39,6 +42,7 @@ def test_misspelled_words_are_marked_in_spanish_and_english(dashboard, service):
     app = dashboard(FIELDS)
     for i, (word, _) in enumerate(WORDS):
         app.click(200, 48 + i * 60)
+        service.wait_for_beacon(event="focused", field=i, timeout=30)
         desktop.type_text(app, word + " ")
         service.wait_for_beacon(event="typed", field=i, value=word + " ", timeout=30)
     app.click(700, 600)  # out of the fields

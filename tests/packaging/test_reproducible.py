@@ -33,8 +33,9 @@ def test_a_second_clean_build_is_byte_identical(tmp_path):
     subprocess.run(["cmake", "-S", SOURCE, "-B", second, "-G", "Ninja", "-DVORNAK_TESTS=OFF",
                     "-DVORNAK_BENCH=OFF", *settings], env=env, check=True, capture_output=True)
     targets = [Path(e).name.removesuffix(".exe") for e in executables]
-    built = subprocess.run(["cmake", "--build", second, "--target", *targets],
-                           env=env, capture_output=True, text=True)
+    # At the lowest CPU priority: it may run beside tests that drive windows.
+    built = subprocess.run(["nice", "-n", "19", "cmake", "--build", second,
+                            "--target", *targets], env=env, capture_output=True, text=True)
     assert built.returncode == 0, built.stdout[-3000:] + built.stderr[-3000:]
     for executable in executables:
         first_bytes = (BUILD / executable).read_bytes()

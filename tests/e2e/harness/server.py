@@ -29,6 +29,7 @@ def redirect(to: str, status: int = 302) -> Response:
 
 # Every page reports its loads and a heartbeat: a fresh document id per load, its address and
 # whether it is the top frame. "The window stays" shows as heartbeats of the same document.
+# It also reports the first pointer move it sees: from then on the page takes input.
 BEACON_SCRIPT = """
 <script>
 (() => {
@@ -41,6 +42,7 @@ BEACON_SCRIPT = """
   window.beacon = send;
   send('load');
   setInterval(() => send('alive'), 300);
+  document.addEventListener('pointermove', () => send('pointer'), {once: true});
 })();
 </script>
 """
