@@ -4,7 +4,7 @@
 # make test  installs what is missing, builds, and runs every test suite.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build build-asan build-windows run demo test test-unit test-asan clean \
+.PHONY: all deps build build-asan build-windows run demo test clean \
         package bench-startup sign-windows
 
 all: build
