@@ -55,8 +55,8 @@ def render(size):
     nearer stroke of the "V" less half its width, and the smaller of the two in pixels gives the
     grey's coverage. What depends on the column or the row alone is computed once for it (the
     same operations in the same order, so the same values); a stroke is measured only in the
-    columns where it can be nearer than one pixel, as its distance elsewhere leaves the pixel
-    to the frame."""
+    columns where it comes within a pixel and a half of being drawn, as elsewhere it cannot
+    change the pixel."""
     half = 0.5 - FRAME_INSET
     centres = [(i + 0.5) / size for i in range(size)]
     # The rounded frame: qx and qy of the signed distance from a rounded square.
