@@ -9,31 +9,27 @@ import zlib
 SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
 
-def _paeth_residuals(row, previous, bpp):
-    out = bytearray(len(row))
-    for i, value in enumerate(row):
-        a = row[i - bpp] if i >= bpp else 0
-        b = previous[i]
-        c = previous[i - bpp] if i >= bpp else 0
-        p = a + b - c
-        pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-        predictor = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-        out[i] = (value - predictor) & 0xFF
-    return out
+def _paeth(a, b, c):
+    p = a + b - c
+    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+    if pa <= pb and pa <= pc:
+        return a
+    return b if pb <= pc else c
 
 
-def _residuals(kind, row, previous, bpp):
-    """The row filtered with filter type `kind` (0 None, 1 Sub, 2 Up, 3 Average, 4 Paeth)."""
+def _filtered(row, previous, bpp):
+    """The row under each filter type, in the order of their numbers: None, Sub, Up, Average,
+    Paeth."""
     left = bytes(bpp) + row[:-bpp]
-    if kind == 0:
-        return bytes(row)
-    if kind == 1:
-        return bytes((v - a) & 0xFF for v, a in zip(row, left))
-    if kind == 2:
-        return bytes((v - b) & 0xFF for v, b in zip(row, previous))
-    if kind == 3:
-        return bytes((v - ((a + b) >> 1)) & 0xFF for v, a, b in zip(row, left, previous))
-    return bytes(_paeth_residuals(row, previous, bpp))
+    upper_left = bytes(bpp) + previous[:-bpp]
+    return [
+        row,
+        bytes((v - a) & 0xFF for v, a in zip(row, left)),
+        bytes((v - b) & 0xFF for v, b in zip(row, previous)),
+        bytes((v - ((a + b) >> 1)) & 0xFF for v, a, b in zip(row, left, previous)),
+        bytes((v - _paeth(a, b, c)) & 0xFF
+              for v, a, b, c in zip(row, left, previous, upper_left)),
+    ]
 
 
 # The score of a residual byte: its absolute value read as a signed byte.
@@ -48,14 +44,11 @@ def filtered_scanlines(rows, bpp=4):
     previous = bytes(len(rows[0]))
     for row in rows:
         row = bytes(row)
-        best = None
-        for kind in range(5):
-            line = _residuals(kind, row, previous, bpp)
-            score = sum(line.translate(_SCORE))
-            if best is None or score < best[0]:
-                best = (score, kind, line)
-        out.append(best[1])
-        out += best[2]
+        lines = _filtered(row, previous, bpp)
+        scores = [sum(line.translate(_SCORE)) for line in lines]
+        kind = scores.index(min(scores))
+        out.append(kind)
+        out += lines[kind]
         previous = row
     return bytes(out)
 

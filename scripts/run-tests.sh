@@ -15,11 +15,10 @@ jobs=${1:-$(nproc)}
 
 log=build/background-builds.log
 mkdir -p build
-nice -n 19 bash -c "set -e
-  cmake --preset asan >/dev/null
-  cmake --build --preset asan -j $jobs --target unit-tests
-  cmake --preset windows >/dev/null
-  cmake --build --preset windows -j $jobs" >"$log" 2>&1 &
+# The Makefile's own targets, without their prerequisites (-o): the packages are installed and
+# the default preset is built, and no second build may run in its folder beside its tests.
+nice -n 19 "${MAKE:-make}" --no-print-directory -o deps -o build JOBS="$jobs" \
+  build-asan build-windows >"$log" 2>&1 &
 builds=$!
 
 failed=()
