@@ -155,7 +155,7 @@ def download_question(wine, fake):
 
 
 def test_closing_during_a_download_asks_and_keeping_it_keeps_the_window(wine, fake, window):
-    fake.send("download", DOWNLOAD, "running")
+    fake.send("navigation_download", DOWNLOAD, "running")
     fake.send("close")
     dialog = download_question(wine, fake)
     fake.send("close")
@@ -178,7 +178,7 @@ def test_closing_during_a_download_asks_and_keeping_it_keeps_the_window(wine, fa
 
 
 def test_closing_during_a_download_and_answering_close_cancels_it(wine, fake, window):
-    fake.send("download", DOWNLOAD, "running")
+    fake.send("navigation_download", DOWNLOAD, "running")
     fake.send("close")
     dialog = download_question(wine, fake)
     wine.key(dialog, "alt+c")  # "Cerrar"

@@ -420,19 +420,24 @@ SERVICE_FRAME, PARTNER, REFUSED = ("https://app.vornak.es/", "https://js.stripe.
                                    "https://frames.refused.example/")
 
 
-@pytest.mark.parametrize("uri, cancelled", [
-    ("https://vornak.es/exports/orders.csv", False),
-    ("https://app.vornak.es/exports/orders.csv", False),
-    ("https://js.stripe.com/receipt.pdf", True),  # a partner, not the top document
-    ("https://files.evil.example/setup.exe", True),
-    ("data:application/octet-stream;base64,TVo=", True),
+# DownloadStarting names no starter. Before, a download no top-level navigation started was
+# judged by its own address as a frame's, so a stranger frame that sent the service's host a
+# download link or its own navigation saved the file; now the engine's silence refuses it.
+@pytest.mark.parametrize("how, uri", [
+    ("download", "https://vornak.es/exports/orders.csv"),  # a download link, anyone's
+    ("download", "https://app.vornak.es/exports/orders.csv"),
+    ("download", "blob:https://vornak.es/0b3e5c1a-77f2-4d8e-9a51-1f0e2d3c4b5a"),
+    ("download", "https://js.stripe.com/receipt.pdf"),
+    ("download", "https://files.evil.example/setup.exe"),
+    ("download", "data:application/octet-stream;base64,TVo="),
+    # a frame's own navigation whose response is a file: a stranger's as a service frame's
+    ("frame_navigation_download", "https://vornak.es/exports/orders.csv"),
+    ("frame_navigation_download", "https://files.evil.example/setup.exe"),
 ])
-def test_a_download_no_top_level_navigation_started_is_judged_as_a_frames(running, uri,
-                                                                          cancelled):
-    records = running.send("download", uri)
+def test_a_download_the_engine_names_no_starter_for_is_refused(running, how, uri):
+    records = running.send(how, uri)
     (event,) = [r for r in records if r["name"] == "ICoreWebView2_4.DownloadStarting"]
-    assert event["heard"] and event["cancel"] is cancelled
-    assert not event["handled"]  # the engine's own download UI and folder
+    assert event["heard"] and event["cancel"]
 
 
 @pytest.mark.parametrize("top, chain, cancelled", [
@@ -453,6 +458,19 @@ def test_a_download_the_top_documents_navigation_started_is_judged_as_the_top(
     (event,) = [r for r in records if r["name"] == "ICoreWebView2_4.DownloadStarting"]
     assert event["uri"] == chain[-1]
     assert event["heard"] and event["cancel"] is cancelled
+    assert not event["handled"]  # the engine's own download UI and folder
+
+
+def test_a_dashboard_link_redirected_to_a_storage_host_goes_to_the_browser(wine, running):
+    # The navigation policy refuses the storage hop when it starts, before the engine says its
+    # response is a file, and hands it to the browser, which downloads it there.
+    link, stored = "https://vornak.es/factura/123", "https://storage.example.net/f/123.pdf?sig=1"
+    records = running.send("navigation_download", link, stored)
+    hops = [(r["uri"], r["cancel"]) for r in records
+            if r["name"] == "ICoreWebView2.NavigationStarting"]
+    assert hops == [(link, False), (stored, True)]
+    assert [r for r in records if r["name"] == "ICoreWebView2_4.DownloadStarting"] == []
+    assert opened(wine, [stored]) == [stored]
 
 
 @pytest.mark.parametrize("uri, cancelled", [

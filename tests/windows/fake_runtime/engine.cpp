@@ -19,7 +19,12 @@
 //   leave_page | stay_on_page      the user's answer to the engine's own "leave this page?"
 //                                  dialog (shown only while the default script dialogs are on)
 //   dialog KIND URI MESSAGE [DEFAULT]  the document at URI calls alert, confirm or prompt
-//   navigation_download URI [REDIRECT...]  a navigation of the top document that is a download
+//   navigation_download URI [REDIRECT...] [running]  a navigation of the top document that is
+//                                  a download (NavigationStarting for each hop, then
+//                                  DownloadStarting unless a hop was cancelled)
+//   frame_navigation_download URI  a frame's navigation that is a download
+//                                  (FrameNavigationStarting, then DownloadStarting unless
+//                                  cancelled; NavigationStarting is the top document's only)
 //   auth URI CHALLENGE             an HTTP basic authentication challenge
 //   permission URI KIND            a permission request (COREWEBVIEW2_PERMISSION_KIND)
 //   process_failed KIND            COREWEBVIEW2_PROCESS_FAILED_KIND
@@ -142,8 +147,11 @@ void run_command(const std::wstring& line) {
                       : f[1] == L"confirm" ? COREWEBVIEW2_SCRIPT_DIALOG_KIND_CONFIRM
                                            : COREWEBVIEW2_SCRIPT_DIALOG_KIND_PROMPT;
     view->script_dialog(kind, f[2], f[3], f.size() == 5 ? f[4] : L"");
+  } else if (verb == L"frame_navigation_download" && f.size() == 2) {
+    if (view->frame_navigation(f[1])) view->download(f[1], false);
   } else if (verb == L"navigation_download" && f.size() >= 2) {
-    view->navigation_download({f.begin() + 1, f.end()});
+    const bool keep_running = f.size() >= 3 && f.back() == L"running";
+    view->navigation_download({f.begin() + 1, f.end() - (keep_running ? 1 : 0)}, keep_running);
   } else if (verb == L"auth" && f.size() == 3) {
     view->authentication(f[1], f[2]);
   } else if (verb == L"permission" && f.size() == 3) {

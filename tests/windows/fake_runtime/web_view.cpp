@@ -521,12 +521,13 @@ void WebView::navigation(const std::vector<std::wstring>& chain, bool user_initi
   complete_navigation(true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, id);
 }
 
-void WebView::frame_navigation(const std::wstring& uri) {
+bool WebView::frame_navigation(const std::wstring& uri) {
   auto args = make<NavigationStartingArgs>(uri, false, false, next_navigation_++);
   frame_navigation_starting_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); });
   Record("event", "ICoreWebView2.FrameNavigationStarting")
       .text("uri", uri)
       .flag("cancel", args->cancelled());
+  return !args->cancelled();
 }
 
 void WebView::new_window(const std::wstring& uri) {
@@ -634,11 +635,11 @@ void WebView::resource(const std::wstring& uri, const std::wstring& method,
   outcome->handlers_returned();
 }
 
-void WebView::navigation_download(const std::vector<std::wstring>& chain) {
+void WebView::navigation_download(const std::vector<std::wstring>& chain, bool keep_running) {
   if (closed_) return;
   const UINT64 id = next_navigation_++;
   if (!start_navigation(chain, true, id)) return;
-  download(chain.back(), false);
+  download(chain.back(), keep_running);
   complete_navigation(false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED, id);
 }
 

@@ -188,7 +188,8 @@ class WebView final : public WebViewDefaults {
 
   // What a test raises. Each records its outcome once the program's handlers are done.
   void navigation(const std::vector<std::wstring>& chain, bool user_initiated);
-  void frame_navigation(const std::wstring& uri);
+  // Whether the navigation went ahead (not cancelled).
+  bool frame_navigation(const std::wstring& uri);
   void new_window(const std::wstring& uri);
   void message(const std::wstring& source, const std::wstring& json,
                const std::optional<std::wstring>& text);
@@ -217,7 +218,7 @@ class WebView final : public WebViewDefaults {
   // A navigation of the top document (NavigationStarting for the address and each redirect,
   // one navigation id) whose response is a file: DownloadStarting for the last address; the
   // top document stays (Source unchanged), as the engine does for an attachment.
-  void navigation_download(const std::vector<std::wstring>& chain);
+  void navigation_download(const std::vector<std::wstring>& chain, bool keep_running);
   void authentication(const std::wstring& uri, const std::wstring& challenge);
   void permission(const std::wstring& uri, COREWEBVIEW2_PERMISSION_KIND kind);
   void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);

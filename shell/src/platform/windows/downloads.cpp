@@ -72,13 +72,16 @@ std::shared_ptr<RunningDownloads> install_download_handling(wv2::ICoreWebView2* 
             if (SUCCEEDED(args->get_DownloadOperation(download.put())) && download) {
               address = read_string(download.get(), &wv2::ICoreWebView2DownloadOperation::get_Uri);
             }
+            // The one download the engine ties to a document: the top document's own
+            // navigation turned into a file. Any other (a frame's navigation, a link with a
+            // download attribute, a blob:) names no starter: refused.
             const bool by_top_document = !address.empty() && address == *navigating_to;
-            const std::wstring initiator =
-                by_top_document ? read_string(sender, &wv2::ICoreWebView2::get_Source) : address;
-            const auto position = by_top_document ? core::Position::top : core::Position::frame;
-            if (core::may_start_download(
-                    core::classify_source(window.classify_origin(), to_utf8(initiator)),
-                    position)) {
+            if (by_top_document &&
+                core::may_start_download(
+                    core::classify_source(
+                        window.classify_origin(),
+                        to_utf8(read_string(sender, &wv2::ICoreWebView2::get_Source))),
+                    core::Position::top)) {
               args->put_Cancel(FALSE);
               if (download) running->add(std::move(download));
             }

@@ -3,11 +3,13 @@
 // that replaces no file, and the engine's download flyout). The downloads a view started are
 // kept, so that closing its window can ask about those still running.
 //
-// The engine does not name a download's initiator. A download whose address is where the top
-// document's own navigation was going (the navigation policy let it start, and its response
-// turned it into a download) was started by the top document: judged as the top document. Any
-// other (a frame's navigation, a link with a download attribute, a blob:) cannot be told from
-// a frame's: judged by its own address's origin in a frame, so only the service's pass.
+// The engine does not name a download's starter (DownloadStarting carries the download's own
+// address, type and size only), and no other event ties a download to a frame. A download whose
+// address is where the top document's own navigation was going (NavigationStarting is raised
+// for the top document only; the navigation policy let it start, and its response turned it
+// into a download) was started by the top document: judged as the top document. Any other (a
+// frame's navigation, a link with a download attribute, a blob:) cannot be told from a
+// stranger frame's: refused, whatever its own address.
 #pragma once
 
 #include <memory>
