@@ -396,20 +396,52 @@ def test_a_refused_local_navigation_leaves_nothing_approved(running):
     assert not (event.get("answered") and event["status"] == 200)
 
 
-@pytest.mark.parametrize("uri, origin, cancelled, handed_over", [
-    ("ms-teams:l/meetup-join/19%3a1", "https://ads.example", True, []),
-    ("zoommtg://zoom.us/join?confno=1", "", True, []),  # not asked for by a document
-    ("mailto:ventas@example.com", "https://ads.example", True, ["mailto:ventas@example.com"]),
-    ("ms-teams:l/meetup-join/19%3a1", "https://vornak.es", False, []),
-])
-def test_app_protocols_of_untrusted_documents_are_cancelled(wine, running, uri, origin,
-                                                            cancelled, handed_over):
-    wine.browser_log.unlink(missing_ok=True)
-    records = running.send("external_uri", uri, origin)
+def launch(running, uri, origin, *gesture):
+    records = running.send("external_uri", uri, origin, *gesture)
     (event,) = [r for r in records if r["name"] == "ICoreWebView2_18.LaunchingExternalUriScheme"]
     assert event["heard"]
+    return event
+
+
+# The dashboard (START_URL) is the top document; another origin asks from a frame. (Wine hands
+# mailto: to its browser, where the test sees it, and has no tel: handler.) Before, an
+# untrusted document's mailto: or tel: went to the opener without a prompt or a gesture, and a
+# service frame had the engine's prompt.
+@pytest.mark.parametrize("uri, origin, gesture, cancelled, handed_over", [
+    ("mailto:ventas@example.com", "https://vornak.es", True, True, ["mailto:ventas@example.com"]),
+    ("ms-teams:l/meetup-join/19%3a1", "https://vornak.es", True, False, []),  # engine's prompt
+    ("mailto:ventas@example.com", "https://vornak.es", False, True, []),  # no user gesture
+    ("mailto:ventas@example.com", "https://ads.example", True, True, []),
+    ("tel:+34910000000", "https://ads.example", True, True, []),
+    ("mailto:ventas@example.com", "https://app.vornak.es", True, True, []),  # a service frame
+    ("ms-teams:l/meetup-join/19%3a1", "https://app.vornak.es", True, True, []),
+    ("mailto:ventas@example.com", "https://js.stripe.com", True, True, []),  # a partner frame
+    ("ms-teams:l/meetup-join/19%3a1", "https://ads.example", True, True, []),
+    ("zoommtg://zoom.us/join?confno=1", "", True, True, []),  # not asked for by a document
+])
+def test_app_protocols_only_from_the_trusted_top_document(wine, running, uri, origin, gesture,
+                                                          cancelled, handed_over):
+    running.send("activate")  # a fresh gesture
+    wine.browser_log.unlink(missing_ok=True)
+    event = launch(running, uri, origin, *([] if gesture else ["no_gesture"]))
     assert event["cancel"] is cancelled and event["prompt_shown"] is not cancelled
-    assert opened(wine, handed_over) == handed_over
+    # Only a mailto: can reach the browser here: waited for, handed over or not.
+    assert opened(wine, handed_over, wait=3 if uri.startswith("mailto:") else 0) == handed_over
+
+
+def test_app_protocols_go_out_once_per_user_gesture(wine, running):
+    running.send("activate")
+    wine.browser_log.unlink(missing_ok=True)
+    first, again, last = ("mailto:ventas@example.com", "mailto:soporte@example.com",
+                          "mailto:pagos@example.com")
+    events = [launch(running, uri, "https://vornak.es") for uri in (first, again, again)]
+    events.append(launch(running, "ms-teams:l/meetup-join/19%3a1", "https://vornak.es"))
+    assert all(e["cancel"] and not e["prompt_shown"] for e in events)
+    # The user comes back to the window (the mail program took it) and clicks again; what
+    # reaches the browser after that shows whether the same gesture's others went out too.
+    running.send("activate")
+    launch(running, last, "https://vornak.es")
+    assert sorted(opened(wine, [first, last])) == sorted([first, last])
 
 
 # --- Trust: the service anywhere, a partner as the top document only, no one else -----------

@@ -29,7 +29,9 @@
 //   permission URI KIND            a permission request (COREWEBVIEW2_PERMISSION_KIND)
 //   process_failed KIND            COREWEBVIEW2_PROCESS_FAILED_KIND
 //   reload_redirects URI...        from now on a reload of the page redirects through each URI
-//   external_uri URI ORIGIN        a document of ORIGIN (may be empty) asks for an app protocol
+//   external_uri URI ORIGIN [no_gesture]  a document of ORIGIN (may be empty) asks for an app
+//                                  protocol, after a user gesture unless no_gesture
+//   activate                       the user leaves the window and comes back to it
 //   window_close                   the page calls window.close()
 //   resize WIDTH HEIGHT | move X Y | close    act on the top-level window of the web view
 //   quit CODE                      the thread's message loop is asked to end (WM_QUIT)
@@ -158,8 +160,13 @@ void run_command(const std::wstring& line) {
     view->permission(f[1], static_cast<COREWEBVIEW2_PERMISSION_KIND>(number(2)));
   } else if (verb == L"process_failed" && f.size() == 2) {
     view->process_failed(static_cast<COREWEBVIEW2_PROCESS_FAILED_KIND>(number(1)));
-  } else if (verb == L"external_uri" && (f.size() == 2 || f.size() == 3)) {
-    view->external_uri(f[1], f.size() == 3 ? f[2] : L"");
+  } else if (verb == L"external_uri" && f.size() >= 2 && f.size() <= 4 &&
+             (f.size() < 4 || f[3] == L"no_gesture")) {
+    view->external_uri(f[1], f.size() >= 3 ? f[2] : L"", f.size() < 4);
+  } else if (verb == L"activate" && f.size() == 1) {
+    // The user leaves the window for another application and comes back.
+    SendMessageW(top_level(), WM_ACTIVATE, WA_INACTIVE, 0);
+    SendMessageW(top_level(), WM_ACTIVATE, WA_CLICKACTIVE, 0);
   } else if (verb == L"reload_redirects" && f.size() >= 2) {
     view->redirect_reloads({f.begin() + 1, f.end()});
   } else if (verb == L"window_close" && f.size() == 1) {

@@ -465,7 +465,7 @@ HRESULT AuthenticationResponse::put_Password(LPCWSTR value) {
 }
 
 HRESULT ExternalUriArgs::get_IsUserInitiated(BOOL* value) {
-  return put_flag(value, true);
+  return put_flag(value, user_initiated_);
 }
 HRESULT ExternalUriArgs::get_Cancel(BOOL* value) {
   return put_flag(value, cancel_);

@@ -344,8 +344,12 @@ class AuthenticationResponse final : public Object<ICoreWebView2BasicAuthenticat
 
 class ExternalUriArgs final : public Object<ICoreWebView2LaunchingExternalUriSchemeEventArgs> {
  public:
-  ExternalUriArgs(std::wstring uri, std::wstring origin, std::shared_ptr<Outcome> outcome)
-      : uri_(std::move(uri)), origin_(std::move(origin)), outcome_(std::move(outcome)) {}
+  ExternalUriArgs(std::wstring uri, std::wstring origin, bool user_initiated,
+                  std::shared_ptr<Outcome> outcome)
+      : uri_(std::move(uri)),
+        origin_(std::move(origin)),
+        user_initiated_(user_initiated),
+        outcome_(std::move(outcome)) {}
   const char* name() const override { return "ICoreWebView2LaunchingExternalUriSchemeEventArgs"; }
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override { return co_string(uri_, value); }
   HRESULT STDMETHODCALLTYPE get_InitiatingOrigin(LPWSTR* value) override {
@@ -359,6 +363,7 @@ class ExternalUriArgs final : public Object<ICoreWebView2LaunchingExternalUriSch
 
  private:
   std::wstring uri_, origin_;
+  bool user_initiated_;
   bool cancel_ = false;
   std::shared_ptr<Outcome> outcome_;
 };

@@ -708,10 +708,11 @@ void WebView::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
   Record("event", "ICoreWebView2.ProcessFailed").number("failure_kind", kind);
 }
 
-void WebView::external_uri(const std::wstring& uri, const std::wstring& origin) {
+void WebView::external_uri(const std::wstring& uri, const std::wstring& origin,
+                           bool user_initiated) {
   const bool heard = !launching_external_uri_.empty();
   auto outcome = std::make_shared<Outcome>();
-  auto args = make<ExternalUriArgs>(uri, origin, outcome);
+  auto args = make<ExternalUriArgs>(uri, origin, user_initiated, outcome);
   outcome->on_finish([args, uri, origin, heard] {
     // Not cancelled: the engine asks the user whether to open the protocol's application.
     Record("event", "ICoreWebView2_18.LaunchingExternalUriScheme")

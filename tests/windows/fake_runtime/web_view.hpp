@@ -222,7 +222,7 @@ class WebView final : public WebViewDefaults {
   void authentication(const std::wstring& uri, const std::wstring& challenge);
   void permission(const std::wstring& uri, COREWEBVIEW2_PERMISSION_KIND kind);
   void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
-  void external_uri(const std::wstring& uri, const std::wstring& origin);
+  void external_uri(const std::wstring& uri, const std::wstring& origin, bool user_initiated);
   void window_close_requested();
   void close() { closed_ = true; }
   // From now on a reload of the page is redirected through these addresses.

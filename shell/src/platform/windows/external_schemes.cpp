@@ -1,8 +1,12 @@
 #include "external_schemes.hpp"
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "com.hpp"
+#include "core/app_protocol.hpp"
 #include "core/trust.hpp"
 #include "shell/opener.hpp"
 #include "text.hpp"
@@ -12,16 +16,16 @@
 namespace shell::platform::win32 {
 namespace {
 
-// Whether the document that asked may have its protocol go to the engine (and its prompt).
-// The engine names the asking origin but not its frame: an origin other than the top
-// document's asks from a frame. An empty origin (not asked for by a document) is trusted by
-// nobody.
-bool trusted_initiator(const TopLevelWindow& window, wv2::ICoreWebView2* view,
-                       const std::string& origin) {
-  if (origin.empty() || view == nullptr) return false;
+// The asking document's trust and position. The engine names the asking origin but not its
+// frame: an origin other than the top document's asks from a frame, and so does an empty
+// one (not asked for by a document) or an opaque one (a sandboxed or data: frame, which the
+// engine may report as its creator's origin: a frame of another origin, whatever it reports).
+std::pair<OriginTrust, core::Position> asker(const TopLevelWindow& window, wv2::ICoreWebView2* view,
+                                             const std::string& origin) {
+  if (origin.empty() || view == nullptr) return {OriginTrust::untrusted, core::Position::frame};
   const std::string top = to_utf8(read_string(view, &wv2::ICoreWebView2::get_Source));
-  return core::may_launch_external(core::classify_source(window.classify_origin(), origin),
-                                   core::position_by_origin(origin, top));
+  return {core::classify_source(window.classify_origin(), origin),
+          core::position_by_origin(origin, top)};
 }
 
 }  // namespace
@@ -30,21 +34,36 @@ void install_external_scheme_handling(wv2::ICoreWebView2* view, TopLevelWindow& 
                                       EventRegistrations& events) {
   auto launching = ComPtr<wv2::ICoreWebView2>::retain(view).query<wv2::ICoreWebView2_18>();
   if (!launching) return;
+  // The window activation after which a launch was let through: the user's gesture is spent
+  // until they come back to the window (the application launched takes the foreground). The
+  // engine's IsUserInitiated holds for every launch one click's script asks for.
+  auto spent_at = std::make_shared<std::optional<unsigned long long>>();
   events.add(
       launching.get(), &wv2::ICoreWebView2_18::add_LaunchingExternalUriScheme,
       &wv2::ICoreWebView2_18::remove_LaunchingExternalUriScheme,
       make_handler<wv2::ICoreWebView2LaunchingExternalUriSchemeEventHandler>(
-          [&window](wv2::ICoreWebView2* sender,
-                    wv2::ICoreWebView2LaunchingExternalUriSchemeEventArgs* args) {
+          [&window, spent_at](wv2::ICoreWebView2* sender,
+                              wv2::ICoreWebView2LaunchingExternalUriSchemeEventArgs* args) {
             if (args == nullptr) return S_OK;
-            const std::string origin = to_utf8(read_string(
-                args,
-                &wv2::ICoreWebView2LaunchingExternalUriSchemeEventArgs::get_InitiatingOrigin));
-            if (trusted_initiator(window, sender, origin)) return S_OK;
-            args->put_Cancel(TRUE);
-            auto target = url::parse(to_utf8(read_string(
-                args, &wv2::ICoreWebView2LaunchingExternalUriSchemeEventArgs::get_Uri)));
-            if (target && opener::hands_over(*target)) {
+            args->put_Cancel(TRUE);  // unless decided otherwise, also when deciding fails
+            using Args = wv2::ICoreWebView2LaunchingExternalUriSchemeEventArgs;
+            const auto [trust, position] =
+                asker(window, sender, to_utf8(read_string(args, &Args::get_InitiatingOrigin)));
+            BOOL user_initiated = FALSE;
+            if (FAILED(args->get_IsUserInitiated(&user_initiated))) user_initiated = FALSE;
+            auto target = url::parse(to_utf8(read_string(args, &Args::get_Uri)));
+            const auto answer = core::answer_app_protocol({
+                .initiator = trust,
+                .position = position,
+                .user_initiated = user_initiated != FALSE,
+                .gesture_spent = *spent_at == window.activations(),
+                .opener_scheme = target && opener::hands_over(*target),
+            });
+            if (answer == core::AppProtocolAnswer::refuse) return S_OK;
+            *spent_at = window.activations();
+            if (answer == core::AppProtocolAnswer::engine_prompt) {
+              args->put_Cancel(FALSE);
+            } else {
               // After the handler has returned: the system may show its own window.
               window.run_later([address = std::move(*target)] { (void)opener::open_url(address); });
             }

@@ -227,6 +227,7 @@ LRESULT TopLevelWindow::handle_message(UINT message, WPARAM wparam, LPARAM lpara
       focus_web_view();
       return 0;
     case WM_ACTIVATE:
+      if (LOWORD(wparam) != WA_INACTIVE) ++activations_;
       if (LOWORD(wparam) != WA_INACTIVE && web_view_ && web_view_->controller) {
         focus_web_view();
         return 0;

@@ -56,6 +56,9 @@ class TopLevelWindow {
   // Runs `task` from the window's message queue once whatever handler asked for it has
   // returned: on this thread, before the next input. Dropped if the window goes first.
   void run_later(std::function<void()> task);
+  // How often the window has been activated: grows each time the user comes back to it, which
+  // no page can do.
+  [[nodiscard]] unsigned long long activations() const noexcept { return activations_; }
 
  private:
   static LRESULT CALLBACK procedure(HWND, UINT, WPARAM, LPARAM) noexcept;
@@ -78,6 +81,7 @@ class TopLevelWindow {
   std::vector<std::function<void()>> later_;
   std::function<void()> on_destroyed_;
   bool asking_about_downloads_ = false;
+  unsigned long long activations_ = 0;
 };
 
 }  // namespace shell::platform::win32
