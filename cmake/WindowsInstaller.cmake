@@ -9,15 +9,18 @@ find_program(VORNAK_MAKENSIS makensis REQUIRED)
 # only known DLLs; the HTTP, trust and certificate libraries are loaded from the system folder
 # by full path when needed (no import libraries for them here).
 set(runtime_search ${PROJECT_SOURCE_DIR}/shell/src/platform/windows)
-add_executable(runtime-setup ${PROJECT_SOURCE_DIR}/packaging/windows/runtime_setup.cpp
-                             ${runtime_search}/runtime_choice.cpp
-                             ${runtime_search}/runtime_sources.cpp
-                             ${runtime_search}/process_start.cpp)
-target_include_directories(runtime-setup PRIVATE ${PROJECT_SOURCE_DIR}/shell/src)
-target_compile_options(runtime-setup PRIVATE -municode)
-target_link_options(runtime-setup PRIVATE -municode)
-target_link_libraries(runtime-setup PRIVATE advapi32 ole32 shell32 vornak_windows_executable)
-vornak_warnings(runtime-setup)
+function(vornak_runtime_setup target)
+  add_executable(${target} ${PROJECT_SOURCE_DIR}/packaging/windows/runtime_setup.cpp
+                           ${runtime_search}/runtime_choice.cpp
+                           ${runtime_search}/runtime_sources.cpp
+                           ${runtime_search}/process_start.cpp)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/shell/src)
+  target_compile_options(${target} PRIVATE -municode)
+  target_link_options(${target} PRIVATE -municode)
+  target_link_libraries(${target} PRIVATE advapi32 ole32 shell32 vornak_windows_executable)
+  vornak_warnings(${target})
+endfunction()
+vornak_runtime_setup(runtime-setup)
 
 foreach(key productName version companyName copyright identifier packageName)
   string(JSON value GET "${VORNAK_APP_JSON}" ${key})
@@ -33,24 +36,35 @@ set(VORNAK_INSTALLER
 set(installer_script ${PROJECT_SOURCE_DIR}/packaging/windows/installer.nsi)
 set(installer_icon ${PROJECT_SOURCE_DIR}/icons/icon.ico)
 
-add_custom_command(
-  OUTPUT ${VORNAK_INSTALLER}
-  COMMAND ${VORNAK_MAKENSIS} -V2 -INPUTCHARSET UTF8
-          "-DPRODUCT=${installer_productName}" "-DVERSION=${installer_version}"
-          "-DVERSION4=${installer_version}.0" "-DCOMPANY=${installer_companyName}"
-          "-DCOPYRIGHT=${installer_copyright}" "-DIDENTIFIER=${installer_identifier}"
-          "-DEXE=$<TARGET_FILE:vornak-pro-desktop>" "-DEXE_NAME=vornak-pro-desktop.exe"
-          "-DICON=${installer_icon}" "-DRUNTIME_SETUP=$<TARGET_FILE:runtime-setup>"
-          "-DOUTFILE=${VORNAK_INSTALLER}" ${installer_script}
-  DEPENDS vornak-pro-desktop runtime-setup ${installer_script} ${installer_icon}
-          ${PROJECT_SOURCE_DIR}/application.json
-  COMMENT "Making the installer ${installer_packageName}-${installer_version}-setup.exe"
-  VERBATIM)
+function(vornak_installer output helper)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${VORNAK_MAKENSIS} -V2 -INPUTCHARSET UTF8
+            "-DPRODUCT=${installer_productName}" "-DVERSION=${installer_version}"
+            "-DVERSION4=${installer_version}.0" "-DCOMPANY=${installer_companyName}"
+            "-DCOPYRIGHT=${installer_copyright}" "-DIDENTIFIER=${installer_identifier}"
+            "-DEXE=$<TARGET_FILE:vornak-pro-desktop>" "-DEXE_NAME=vornak-pro-desktop.exe"
+            "-DICON=${installer_icon}" "-DRUNTIME_SETUP=$<TARGET_FILE:${helper}>"
+            "-DOUTFILE=${output}" ${installer_script}
+    DEPENDS vornak-pro-desktop ${helper} ${installer_script} ${installer_icon}
+            ${PROJECT_SOURCE_DIR}/application.json
+    COMMENT "Making the installer ${output}"
+    VERBATIM)
+endfunction()
+vornak_installer(${VORNAK_INSTALLER} runtime-setup)
 add_custom_target(installer ALL DEPENDS ${VORNAK_INSTALLER})
 
 # The installer under Wine (label windows): silently into a throwaway prefix, and its WebView2
 # step against a stand-in for the download host, in private namespaces (root).
 if(VORNAK_TESTS)
+  # The tests sign their bootstrapper with a root of their own, which this helper alone (never
+  # the installer's) also takes for Microsoft's, when the environment names it; the installer
+  # the tests run carries it.
+  vornak_runtime_setup(runtime-setup-tests)
+  target_compile_definitions(runtime-setup-tests PRIVATE VORNAK_RUNTIME_SETUP_TESTS_ROOT)
+  set(tests_installer ${PROJECT_BINARY_DIR}/tests/packaging/installer-for-tests-setup.exe)
+  vornak_installer(${tests_installer} runtime-setup-tests)
+  add_custom_target(installer-for-tests ALL DEPENDS ${tests_installer})
   add_executable(fake_bootstrapper ${PROJECT_SOURCE_DIR}/tests/packaging/fake_bootstrapper.cpp)
   target_compile_options(fake_bootstrapper PRIVATE -municode)
   target_link_options(fake_bootstrapper PRIVATE -municode)
@@ -67,7 +81,7 @@ if(VORNAK_TESTS)
   # the others. It is among the longest and starts first.
   set_tests_properties(windows_installer PROPERTIES
     LABELS windows TIMEOUT 1200 COST 500
-    ENVIRONMENT "VORNAK_INSTALLER=${VORNAK_INSTALLER};VORNAK_FAKE_BOOTSTRAPPER=$<TARGET_FILE:fake_bootstrapper>;VORNAK_RUNTIME_SETUP=$<TARGET_FILE:runtime-setup>;VORNAK_PLANTED_LIBRARY=$<TARGET_FILE:planted_library>;PYTHONDONTWRITEBYTECODE=1")
+    ENVIRONMENT "VORNAK_INSTALLER=${tests_installer};VORNAK_SHIPPED_RUNTIME_SETUP=$<TARGET_FILE:runtime-setup>;VORNAK_FAKE_BOOTSTRAPPER=$<TARGET_FILE:fake_bootstrapper>;VORNAK_RUNTIME_SETUP=$<TARGET_FILE:runtime-setup-tests>;VORNAK_PLANTED_LIBRARY=$<TARGET_FILE:planted_library>;PYTHONDONTWRITEBYTECODE=1")
 endif()
 
 # A second clean build in another folder, compared byte for byte with this one.

@@ -84,6 +84,8 @@ struct SystemFunctions {
   decltype(CertGetNameStringW)* certificate_name;
   decltype(CertGetCertificateChain)* chain_get;
   decltype(CertFreeCertificateChain)* chain_free;
+  decltype(CertVerifyCertificateChainPolicy)* chain_policy;
+  decltype(CertGetCertificateContextProperty)* certificate_property;
 
   // nullptr when a library or one of its functions is missing.
   static std::unique_ptr<SystemFunctions> load() {
@@ -110,13 +112,17 @@ struct SystemFunctions {
         library_function<decltype(CertGetNameStringW)>(crypt, "CertGetNameStringW"),
         library_function<decltype(CertGetCertificateChain)>(crypt, "CertGetCertificateChain"),
         library_function<decltype(CertFreeCertificateChain)>(crypt, "CertFreeCertificateChain"),
+        library_function<decltype(CertVerifyCertificateChainPolicy)>(
+            crypt, "CertVerifyCertificateChainPolicy"),
+        library_function<decltype(CertGetCertificateContextProperty)>(
+            crypt, "CertGetCertificateContextProperty"),
     });
     const auto present = [](auto... functions) { return ((functions != nullptr) && ...); };
     if (!present(f->http_open, f->http_set_option, f->http_connect, f->http_open_request,
                  f->http_send_request, f->http_receive_response, f->http_query_headers,
                  f->http_read_data, f->http_close, f->verify_trust, f->provider_data,
                  f->provider_signer, f->provider_certificate, f->certificate_name, f->chain_get,
-                 f->chain_free)) {
+                 f->chain_free, f->chain_policy, f->certificate_property)) {
       return nullptr;
     }
     return f;
@@ -234,7 +240,56 @@ Handle download(const SystemFunctions& f, const std::wstring& target, std::strin
   return kept;
 }
 
-// A valid Authenticode signature by Microsoft Corporation that chains to a trusted root, with
+#ifdef VORNAK_RUNTIME_SETUP_TESTS_ROOT
+// A build for the tests only (never the installer's): the root whose SHA-1 thumbprint
+// VORNAK_TESTS_ROOT_SHA1 names (hex) stands in for Microsoft's, since the tests sign their
+// bootstrapper with a root of their own.
+bool is_tests_root(const SystemFunctions& f, PCCERT_CONTEXT root) {
+  const wchar_t* named = _wgetenv(L"VORNAK_TESTS_ROOT_SHA1");
+  std::array<BYTE, 20> hash{};
+  DWORD size = static_cast<DWORD>(hash.size());
+  if (named == nullptr || root == nullptr ||
+      !f.certificate_property(root, CERT_SHA1_HASH_PROP_ID, hash.data(), &size) ||
+      size != hash.size()) {
+    return false;
+  }
+  std::wstring hex;
+  for (const BYTE byte : hash) {
+    constexpr wchar_t kDigits[] = L"0123456789abcdef";
+    hex += kDigits[byte >> 4];
+    hex += kDigits[byte & 0xF];
+  }
+  return _wcsicmp(hex.c_str(), named) == 0;
+}
+#endif
+
+// Whether `chain` ends in one of Microsoft's own roots. Any root the system trusts (a
+// company's own CA, say) can issue a certificate named "Microsoft Corporation"; only
+// Microsoft's roots issue Microsoft's. Asked once for Microsoft's roots in general and once
+// for its application root, which the first question may leave out: either is Microsoft's.
+bool ends_in_microsoft_root(const SystemFunctions& f, PCCERT_CHAIN_CONTEXT chain) {
+  for (const DWORD flags :
+       {DWORD{0}, DWORD{MICROSOFT_ROOT_CERT_CHAIN_POLICY_CHECK_APPLICATION_ROOT_FLAG}}) {
+    CERT_CHAIN_POLICY_PARA parameters{};
+    parameters.cbSize = sizeof(parameters);
+    parameters.dwFlags = flags;
+    CERT_CHAIN_POLICY_STATUS status{};
+    status.cbSize = sizeof(status);
+    if (f.chain_policy(CERT_CHAIN_POLICY_MICROSOFT_ROOT, chain, &parameters, &status) &&
+        status.dwError == ERROR_SUCCESS) {
+      return true;
+    }
+  }
+#ifdef VORNAK_RUNTIME_SETUP_TESTS_ROOT
+  if (chain->cChain > 0 && chain->rgpChain[0]->cElement > 0) {
+    const CERT_SIMPLE_CHAIN* first = chain->rgpChain[0];
+    return is_tests_root(f, first->rgpElement[first->cElement - 1]->pCertContext);
+  }
+#endif
+  return false;
+}
+
+// A valid Authenticode signature by Microsoft Corporation that chains to Microsoft's root, with
 // no certificate of the chain revoked, read through the open `file`. Whether a certificate is
 // revoked is asked of its issuer's revocation service (the root's is its place in the trusted
 // store); when no answer can be had, the check fails.
@@ -290,6 +345,7 @@ int check_signature(const SystemFunctions& f, const std::wstring& path, HANDLE f
     constexpr DWORD kUnknownRevocation =
         CERT_TRUST_REVOCATION_STATUS_UNKNOWN | CERT_TRUST_IS_OFFLINE_REVOCATION;
     DWORD faults = CERT_TRUST_IS_PARTIAL_CHAIN;
+    bool microsoft_root = false;
     if (signer != nullptr && signer->pChainContext != nullptr && leaf != nullptr) {
       faults = signer->pChainContext->TrustStatus.dwErrorStatus;
       CERT_CHAIN_PARA parameters{};
@@ -299,6 +355,7 @@ int check_signature(const SystemFunctions& f, const std::wstring& path, HANDLE f
                       CERT_CHAIN_REVOCATION_CHECK_CHAIN_EXCLUDE_ROOT, nullptr, &chain) &&
           chain != nullptr) {
         faults |= chain->TrustStatus.dwErrorStatus;
+        microsoft_root = ends_in_microsoft_root(f, chain);
         f.chain_free(chain);
       } else {
         faults |= CERT_TRUST_IS_PARTIAL_CHAIN;
@@ -309,6 +366,9 @@ int check_signature(const SystemFunctions& f, const std::wstring& path, HANDLE f
       why = (faults & CERT_TRUST_IS_REVOKED) != 0
                 ? "a certificate of the signature is revoked"
                 : "the signature does not chain to a trusted root";
+    } else if (outcome == kInstalled && !microsoft_root) {
+      outcome = kBadSignature;
+      why = "the signature does not chain to Microsoft's root";
     } else if (outcome == kInstalled && (faults & kUnknownRevocation) != 0) {
       outcome = kRevocationUnknown;
       why = "whether the signature's certificates are revoked cannot be checked";

@@ -2,13 +2,16 @@
 the Start-menu shortcut, the entry in the user's installed programs, the application started
 from where it was installed, and the uninstaller. The WebView2 step against a local stand-in
 for Microsoft's download host (HTTPS with the test CA, which Wine trusts through the system's
-CA bundle): a bootstrapper that must be signed by Microsoft Corporation with a certificate its
+CA bundle): a bootstrapper that must be signed by Microsoft Corporation, chain to Microsoft's
+root (the test CA stands in for it in the tests' build of the step only) with a certificate its
 issuer's revocation list (served by the stand-in too) does not revoke, run with the silent
 flags, and every way it can fail. The install folder: only inside the user's profile. Run
 inside tests/e2e/run-in-namespace.sh."""
 
+import hashlib
 import os
 import shutil
+import ssl
 import subprocess
 import sys
 import tempfile
@@ -26,7 +29,10 @@ from harness.server import Response, StandInServer, redirect  # noqa: E402
 
 INSTALLER = Path(os.environ.get("VORNAK_INSTALLER", ""))
 FAKE = Path(os.environ.get("VORNAK_FAKE_BOOTSTRAPPER", ""))
+# The installer and its helper built for the tests: the helper also takes the root named by
+# VORNAK_TESTS_ROOT_SHA1 for Microsoft's. The helper the shipped installer carries never does.
 RUNTIME_SETUP = Path(os.environ.get("VORNAK_RUNTIME_SETUP", ""))
+SHIPPED_RUNTIME_SETUP = Path(os.environ.get("VORNAK_SHIPPED_RUNTIME_SETUP", ""))
 PLANTED = Path(os.environ.get("VORNAK_PLANTED_LIBRARY", ""))
 PRODUCT = "Vornak Pro Desktop"
 IDENTIFIER = "es.vornak.desktop"
@@ -121,6 +127,10 @@ class Wine:
         processes.stop(self.xvfb)
 
 
+def thumbprint(pem):
+    return hashlib.sha1(ssl.PEM_cert_to_DER_cert(pem.read_text())).hexdigest()
+
+
 @pytest.fixture(scope="module")
 def network(tmp_path_factory):
     stand_in = StandInNetwork(tmp_path_factory.mktemp("network"), hosts=[DOWNLOAD_HOST])
@@ -140,6 +150,8 @@ def server(network):
 @pytest.fixture(scope="module")
 def wine(tmp_path_factory, network):
     session = Wine(tmp_path_factory.mktemp("wine"))
+    # The stand-in's CA signs the tests' bootstrappers: the tests' root.
+    session.env["VORNAK_TESTS_ROOT_SHA1"] = thumbprint(network.ca)
     yield session
     session.close()
 
@@ -424,6 +436,35 @@ def test_the_runtime_step_loads_no_library_planted_beside_it(wine, server, netwo
     assert done.returncode == 1, (step / "runtime-setup.txt").read_text() \
         if (step / "runtime-setup.txt").exists() else done.stderr
     assert bootstrapper_record(wine) == ["/silent", "/install"]
+
+
+def run_step(wine, helper, folder, extra_env=None):
+    """The runtime step alone, from `folder`: its exit code and its one-line reason."""
+    folder.mkdir()
+    shutil.copy(helper, folder / "runtime-setup.exe")
+    work = wine.run("winepath", "-w", folder).stdout.strip()
+    done = wine.run(folder / "runtime-setup.exe", work,
+                    extra_env={"FAKE_BOOTSTRAPPER_EXIT": "0", **(extra_env or {})})
+    reason = folder / "runtime-setup.txt"
+    return done.returncode, reason.read_text() if reason.exists() else done.stderr
+
+
+@pytest.mark.parametrize("helper, tests_root", [
+    # A root the system trusts that is not Microsoft's (a company's own CA) signing
+    # "Microsoft Corporation": the tests' build of the helper, with another root named.
+    (RUNTIME_SETUP, "0" * 40),
+    # The helper the installer ships never takes the tests' root, even when it is named.
+    (SHIPPED_RUNTIME_SETUP, None),
+], ids=["trusted-root-not-microsofts", "shipped-helper"])
+def test_the_runtime_step_takes_only_microsofts_root(wine, server, network, clean, tmp_path,
+                                                    helper, tests_root):
+    serve(server, Response(200, serve_signed(server, network, tmp_path, *MICROSOFT,
+                                             path=f"/crl/root-{helper.name}.crl"),
+                           {"Content-Type": "application/octet-stream"}))
+    env = {} if tests_root is None else {"VORNAK_TESTS_ROOT_SHA1": tests_root}
+    code, reason = run_step(wine, helper, tmp_path / "step", env)
+    assert (code, reason.strip()) == (3, "3 the signature does not chain to Microsoft's root")
+    assert bootstrapper_record(wine) is None
 
 
 @pytest.mark.parametrize("folder, accepted", [
