@@ -421,6 +421,7 @@ def launch(running, uri, origin, *gesture):
 ])
 def test_app_protocols_only_from_the_trusted_top_document(wine, running, uri, origin, gesture,
                                                           cancelled, handed_over):
+    running.send("navigate", START_URL)  # the top document, whatever a test before left
     running.send("activate")  # a fresh gesture
     wine.browser_log.unlink(missing_ok=True)
     event = launch(running, uri, origin, *([] if gesture else ["no_gesture"]))
@@ -430,6 +431,7 @@ def test_app_protocols_only_from_the_trusted_top_document(wine, running, uri, or
 
 
 def test_app_protocols_go_out_once_per_user_gesture(wine, running):
+    running.send("navigate", START_URL)
     running.send("activate")
     wine.browser_log.unlink(missing_ok=True)
     first, again, last = ("mailto:ventas@example.com", "mailto:soporte@example.com",
