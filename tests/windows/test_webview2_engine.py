@@ -426,8 +426,23 @@ def test_app_protocols_only_from_the_trusted_top_document(wine, running, uri, or
     wine.browser_log.unlink(missing_ok=True)
     event = launch(running, uri, origin, *([] if gesture else ["no_gesture"]))
     assert event["cancel"] is cancelled and event["prompt_shown"] is not cancelled
-    # Only a mailto: can reach the browser here: waited for, handed over or not.
-    assert opened(wine, handed_over, wait=3 if uri.startswith("mailto:") else 0) == handed_over
+    # What a refused one would hand over: test_refused_app_protocols_reach_no_application.
+    assert opened(wine, handed_over, wait=0) == handed_over
+
+
+def test_refused_app_protocols_reach_no_application(wine, running):
+    running.send("navigate", START_URL)
+    wine.browser_log.unlink(missing_ok=True)
+    refused = "mailto:rechazado@example.com"
+    for origin, gesture in [("https://ads.example", []), ("https://app.vornak.es", []),
+                            ("https://js.stripe.com", []), ("https://vornak.es", ["no_gesture"]),
+                            ("", [])]:
+        running.send("activate")
+        launch(running, refused, origin, *gesture)
+    # Then one that goes out: whatever the refused ones handed over would be there before it.
+    running.send("activate")
+    launch(running, "mailto:ventas@example.com", "https://vornak.es")
+    assert opened(wine, ["mailto:ventas@example.com"]) == ["mailto:ventas@example.com"]
 
 
 def test_app_protocols_go_out_once_per_user_gesture(wine, running):
