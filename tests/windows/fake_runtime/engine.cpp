@@ -16,6 +16,10 @@
 //                                  completes at once, or stays in progress
 //   downloads_finish               the downloads still in progress complete
 //   unsaved 1|0                    the page's beforeunload handler asks before it goes, or not
+//   refusals_unreported            from now on a navigation the page's beforeunload keeps
+//                                  raises no NavigationCompleted
+//   hung                           the page's script hangs: host navigations neither ask nor
+//                                  start
 //   leave_page | stay_on_page      the user's answer to the engine's own "leave this page?"
 //                                  dialog (shown only while the default script dialogs are on)
 //   dialog KIND URI MESSAGE [DEFAULT]  the document at URI calls alert, confirm or prompt
@@ -132,6 +136,10 @@ void run_command(const std::wstring& line) {
     view->finish_downloads();
   } else if (verb == L"unsaved" && f.size() == 2) {
     view->set_unsaved(number(1) != 0);
+  } else if (verb == L"refusals_unreported" && f.size() == 1) {
+    view->leave_refusals_unreported();
+  } else if (verb == L"hung" && f.size() == 1) {
+    view->hang();
   } else if (verb == L"leave_page" && f.size() == 1) {
     known = view->answer_leave_dialog(true);
   } else if (verb == L"stay_on_page" && f.size() == 1) {

@@ -288,6 +288,10 @@ HRESULT WebView::Navigate(LPCWSTR uri) {
 
 void WebView::leave_page_for(const std::wstring& target) {
   if (closed_) return;
+  if (hung_) {
+    Record("event", "engine.PageHung").text("uri", target);
+    return;
+  }
   if (!unsaved_) {
     navigation({target}, false);
     return;
@@ -327,7 +331,8 @@ void WebView::finish_leaving(const std::wstring& target, bool leave) {
     navigation({target}, false);
   } else {
     // Staying stops the navigation before it starts: no NavigationStarting, and
-    // NavigationCompleted reports it stopped.
+    // NavigationCompleted reports it stopped (unless taught otherwise).
+    if (refusals_unreported_) return;
     complete_navigation(false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED,
                         next_navigation_++);
   }

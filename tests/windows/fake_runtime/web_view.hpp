@@ -205,6 +205,11 @@ class WebView final : public WebViewDefaults {
   // it shows "leave this page?" itself, with them off it raises ScriptDialogOpening of kind
   // BEFOREUNLOAD, and the navigation goes on only once that is accepted.
   void set_unsaved(bool unsaved) { unsaved_ = unsaved; }
+  // No document promises a NavigationCompleted for a navigation the page's "beforeunload"
+  // kept from starting: from now on none is raised.
+  void leave_refusals_unreported() { refusals_unreported_ = true; }
+  // The page's script is hung: from now on a host navigation neither asks nor starts.
+  void hang() { hung_ = true; }
   // The user's answer to the engine's own "leave this page?" dialog; false when none is open.
   bool answer_leave_dialog(bool leave);
   // The document at `uri` calls alert, confirm or prompt. With the default dialogs on, the
@@ -258,6 +263,8 @@ class WebView final : public WebViewDefaults {
   std::vector<ComPtr<Frame>> frames_;
   std::vector<ComPtr<DownloadOperation>> running_downloads_;
   bool unsaved_ = false;
+  bool refusals_unreported_ = false;
+  bool hung_ = false;
   std::vector<std::wstring> leaving_for_;  // navigations waiting for the leave dialog's answer
   std::vector<std::wstring> reload_redirects_;
 
