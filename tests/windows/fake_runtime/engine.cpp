@@ -325,9 +325,50 @@ bool reversed_order() {
   return reversed;
 }
 
+namespace {
+
+bool starts_with_folder(const std::wstring& path, const std::wstring& folder) {
+  return !folder.empty() && path.size() > folder.size() &&
+         CompareStringOrdinal(path.c_str(), static_cast<int>(folder.size()), folder.c_str(),
+                              static_cast<int>(folder.size()), TRUE) == CSTR_EQUAL &&
+         (path[folder.size()] == L'\\' || path[folder.size()] == L'/');
+}
+
+void set_machine_value(const std::wstring& key, const wchar_t* name, const std::wstring& value) {
+  HKEY opened = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0,
+                      KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &opened,
+                      nullptr) != ERROR_SUCCESS) {
+    return;
+  }
+  RegSetValueExW(opened, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(opened);
+}
+
+// The runtime updated itself to `folder` (…\Application\<version>): Edge Update's values
+// for the machine's runtime name it from now on.
+void update_runtime(const std::wstring& folder) {
+  const std::wstring client = L"{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+  const std::wstring base = L"SOFTWARE\\Microsoft\\EdgeUpdate\\";
+  const std::wstring version = folder.substr(folder.find_last_of(L"\\/") + 1);
+  set_machine_value(base + L"Clients\\" + client, L"pv", version);
+  set_machine_value(base + L"ClientState\\" + client, L"EBWebView", folder);
+  Record("event", "engine.Updated").text("folder", folder).text("version", version);
+}
+
+}  // namespace
+
 HRESULT creation_failure(const wchar_t* what) {
   static std::map<std::wstring, long> made;
   if (fake_webview2::environment(L"VORNAK_FAKE_WEBVIEW2_FAIL") != what) return S_OK;
+  const std::wstring update = fake_webview2::environment(L"VORNAK_FAKE_WEBVIEW2_UPDATE_TO");
+  if (!update.empty()) {
+    wchar_t module_path[MAX_PATH] = L"";
+    GetModuleFileNameW(this_module(), module_path, MAX_PATH);
+    if (starts_with_folder(module_path, update)) return S_OK;
+    update_runtime(update);
+  }
   const std::wstring times = fake_webview2::environment(L"VORNAK_FAKE_WEBVIEW2_FAIL_TIMES");
   if (!times.empty() && made[what]++ >= std::wcstol(times.c_str(), nullptr, 10)) return S_OK;
   const std::wstring code = fake_webview2::environment(L"VORNAK_FAKE_WEBVIEW2_FAIL_CODE");

@@ -344,6 +344,9 @@ class Environment final : public EnvironmentDefaults {
 // What the creation of `what` (L"environment" or L"controller") answers: S_OK, or the failure
 // that VORNAK_FAKE_WEBVIEW2_FAIL=what asks for, VORNAK_FAKE_WEBVIEW2_FAIL_CODE (default E_FAIL),
 // for the first VORNAK_FAKE_WEBVIEW2_FAIL_TIMES creations (default: every one).
+// VORNAK_FAKE_WEBVIEW2_UPDATE_TO=FOLDER is the runtime updating itself: a failure records the
+// versioned runtime FOLDER (laid out by the test) where Edge Update's registry values name the
+// machine's runtime, and the engine loaded from FOLDER fails nothing.
 HRESULT creation_failure(const wchar_t* what);
 // Whether VORNAK_FAKE_WEBVIEW2_HOLD names that creation: it is then never answered.
 bool creation_held(const wchar_t* what);

@@ -40,9 +40,12 @@ std::expected<LoadedRuntime, RuntimeError> load_webview2_runtime(const WebviewIn
   HMODULE module = LoadLibraryExW(found->engine_dll.c_str(), nullptr,
                                   LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (module == nullptr) {
-    return std::unexpected(RuntimeError{false, "cannot load the WebView2 engine " +
-                                                   to_utf8(found->engine_dll) + ": " +
-                                                   describe_system_error(GetLastError())});
+    // A runtime that cannot be used (damaged, half-updated, another architecture) is one the
+    // user has to install again.
+    const std::string reason = describe_system_error(GetLastError());
+    return std::unexpected(
+        RuntimeError{true, RuntimeMissing{}.describe() + " (cannot load the WebView2 engine " +
+                               to_utf8(found->engine_dll) + ": " + reason + ")"});
   }
   auto* create = module_function<wv2::CreateEnvironmentFn>(module, wv2::kCreateEnvironmentExport);
   if (create == nullptr) {
