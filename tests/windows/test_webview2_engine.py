@@ -514,10 +514,14 @@ def test_authentication_challenges_follow_the_trust_rules(running, uri, cancelle
     ("http://vornak.es/", PERMISSION_NOTIFICATIONS, STATE_DENY),
 ])
 def test_permission_requests_follow_the_trust_rules(running, uri, kind, state):
-    records = running.send("permission", uri, kind)
-    (event,) = [r for r in records
-                if r["kind"] == "event" and r["name"] == "ICoreWebView2.PermissionRequested"]
-    assert event["permission_kind"] == kind and event["state"] == state
+    # Asked twice: no answer is saved in the profile (where it would become the engine's
+    # default and stop the event), so the same rules decide every request.
+    for _ in range(2):
+        records = running.send("permission", uri, kind)
+        (event,) = [r for r in records
+                    if r["kind"] == "event" and r["name"] == "ICoreWebView2.PermissionRequested"]
+        assert event["permission_kind"] == kind and event["state"] == state
+        assert not event["saves_in_profile"]
 
 
 def test_a_partner_as_the_top_document_may_ask(running):

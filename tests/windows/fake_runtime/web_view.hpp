@@ -263,6 +263,8 @@ class WebView final : public WebViewDefaults {
   std::vector<ComPtr<Frame>> frames_;
   std::vector<ComPtr<DownloadOperation>> running_downloads_;
   bool unsaved_ = false;
+  // Permission answers saved in the profile, by page and kind.
+  std::map<std::pair<std::wstring, int>, COREWEBVIEW2_PERMISSION_STATE> saved_permissions_;
   bool refusals_unreported_ = false;
   bool hung_ = false;
   std::vector<std::wstring> leaving_for_;  // navigations waiting for the leave dialog's answer
