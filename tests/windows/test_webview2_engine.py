@@ -27,6 +27,7 @@ LOCAL = "app://local"
 PERMISSION_NOTIFICATIONS, PERMISSION_CAMERA, PERMISSION_GEOLOCATION = 4, 2, 3
 STATE_DEFAULT, STATE_DENY = 0, 2
 E_FAIL, INVALID_STATE = "0x80004005", "0x8007139F"  # HRESULT_FROM_WIN32(ERROR_INVALID_STATE)
+DEPENDENCY = "EngineDependency.dll"  # a DLL the engine loads by name, as it does its own
 E_ABORT, FILE_NOT_FOUND = "0x80004004", "0x80070002"  # HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)
 RENDER_PROCESS_EXITED, BROWSER_PROCESS_EXITED = 1, 0
 CONTEXT_DOCUMENT, CONTEXT_SCRIPT, CONTEXT_IMAGE, CONTEXT_FETCH = 1, 6, 3, 8
@@ -101,14 +102,21 @@ def app(tmp_path):
 def test_the_runtime_is_found_and_loaded_through_each_route(wine, fake, app, hives, fixed, used,
                                                              folder_value):
     engines = {hive: fake.register(hive, folder_value=folder_value) for hive in hives}
-    extra = {}
+    extra = {"VORNAK_FAKE_WEBVIEW2_DEPENDENCY": DEPENDENCY}
     if fixed:
         folder, fixed_dll = fake.fixed()
         engines["fixed"] = windows_path(fixed_dll)
         extra["WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"] = windows_path(folder)
+    # The engine's own DLLs beside it, and a planted copy beside the executable.
+    for engine in engines.values():
+        unix = Path(wine.run("winepath", "-u", engine).stdout.strip())
+        shutil.copy(unix, unix.parent / DEPENDENCY)
+    shutil.copy(env_path("VORNAK_FAKE_WEBVIEW2"), Path(app).parent / DEPENDENCY)
     process = start(wine, fake, app, extra)
     (created,) = fake.wait_call("CreateWebViewEnvironmentWithOptionsInternal")
     assert same_path(created["engine_path"], engines[used])
+    # The engine loads its own DLLs by name from its folder, and nothing from elsewhere.
+    assert same_path(created["dependency"], engines[used].rsplit("\\", 1)[0] + "\\" + DEPENDENCY)
     assert created["runtime_type"] == (1 if used == "fixed" else 0)
     assert created["apartment"] == "STA"
     # Cookies (sign-in) must outlive the process, and Program Files is not writable.

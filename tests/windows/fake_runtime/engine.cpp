@@ -402,6 +402,16 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateWebViewEnvironment
         .utf8("apartment", apartment())
         .number("thread", GetCurrentThreadId());
     describe_options(record, options);
+    // VORNAK_FAKE_WEBVIEW2_DEPENDENCY=NAME: the engine loads a DLL of its own by name, as the
+    // runtime's engine does with those beside it; records where it came from (empty: none).
+    const std::wstring dependency = environment(L"VORNAK_FAKE_WEBVIEW2_DEPENDENCY");
+    if (!dependency.empty()) {
+      wchar_t dependency_path[MAX_PATH] = L"";
+      if (HMODULE loaded = LoadLibraryW(dependency.c_str()); loaded != nullptr) {
+        GetModuleFileNameW(loaded, dependency_path, MAX_PATH);
+      }
+      record.text("dependency", dependency_path);
+    }
   }
   if (handler == nullptr) return E_POINTER;
   if (!start_engine_window()) return HRESULT_FROM_WIN32(GetLastError());

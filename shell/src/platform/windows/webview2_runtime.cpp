@@ -1,5 +1,7 @@
 #include "webview2_runtime.hpp"
 
+#include <set>
+
 #include "executable.hpp"
 #include "handles.hpp"
 #include "paths/lexical.hpp"
@@ -17,6 +19,18 @@ std::optional<std::wstring> environment_variable(const wchar_t* name) {
   if (length == 0 || length >= size) return std::nullopt;
   value.resize(length);
   return value;
+}
+
+// Adds the folder of `dll` to the DLLs the process loads by name (process_start.cpp lets
+// only System32 and such added folders in), once: the engine loads its own DLLs from beside
+// it by name. A system without AddDllDirectory has no restriction to lift either.
+void admit_runtime_folder(const std::wstring& dll) {
+  using AddDllDirectoryFn = void* WINAPI(PCWSTR);  // a cookie; null on failure
+  static std::set<std::wstring> added;
+  const std::wstring folder = dll.substr(0, dll.find_last_of(L"\\/"));
+  if (folder.empty() || added.contains(folder)) return;
+  auto* add = system_function<AddDllDirectoryFn>(L"kernel32.dll", "AddDllDirectory");
+  if (add != nullptr && add(folder.c_str()) != nullptr) added.insert(folder);
 }
 
 }  // namespace
@@ -37,6 +51,7 @@ std::expected<LoadedRuntime, RuntimeError> load_webview2_runtime(const WebviewIn
   // The DLL's own folder for its dependencies, then the system folder; never the current
   // directory or PATH. The module stays loaded for the process: the engine's objects live
   // in it.
+  admit_runtime_folder(found->engine_dll);
   HMODULE module = LoadLibraryExW(found->engine_dll.c_str(), nullptr,
                                   LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (module == nullptr) {
