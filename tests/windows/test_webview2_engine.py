@@ -30,6 +30,7 @@ E_FAIL, INVALID_STATE = "0x80004005", "0x8007139F"  # HRESULT_FROM_WIN32(ERROR_I
 DEPENDENCY = "EngineDependency.dll"  # a DLL the engine loads by name, as it does its own
 E_ABORT, FILE_NOT_FOUND = "0x80004004", "0x80070002"  # HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)
 RENDER_PROCESS_EXITED, BROWSER_PROCESS_EXITED = 1, 0
+RENDER_PROCESS_UNRESPONSIVE, FRAME_RENDER_PROCESS_EXITED, GPU_PROCESS_EXITED = 2, 3, 6
 CONTEXT_DOCUMENT, CONTEXT_SCRIPT, CONTEXT_IMAGE, CONTEXT_FETCH = 1, 6, 3, 8
 
 
@@ -572,6 +573,43 @@ def test_a_render_crash_reloads_once(wine, fake, app, reload_redirects):
     # Another page re-arms the rule.
     fake.send("navigate", "https://vornak.es/orders/7")
     crash_and_reload(2)
+    assert process.poll() is None
+    assert close(fake, process)[0] == 0
+
+
+HUNG_DIALOG = "La página no responde"
+
+
+def test_a_hung_page_is_offered_wait_or_reload_and_other_exits_reload_nothing(wine, fake, app):
+    fake.register("HKLM")
+    process = start(wine, fake, app)
+    wait_started(fake)
+    # A frame's renderer and the GPU process: the engine recovers them, the page goes on.
+    fake.send("process_failed", FRAME_RENDER_PROCESS_EXITED)
+    fake.send("process_failed", GPU_PROCESS_EXITED)
+
+    def hung_twice():
+        fake.send("process_failed", RENDER_PROCESS_UNRESPONSIVE)
+        assert not wine.xdotool("search", "--name", f"^{HUNG_DIALOG}$").stdout.split()
+        fake.send("process_failed", RENDER_PROCESS_UNRESPONSIVE)  # the engine reports it again
+        dialog = wine.wait_window(f"^{HUNG_DIALOG}$")
+        texts = [text.replace("&", "") for _, text in read_dialog(wine, HUNG_DIALOG)]
+        assert "Esperar" in texts and "Recargar" in texts, texts
+        return dialog
+
+    def gone():
+        deadline = time.monotonic() + 20
+        while wine.xdotool("search", "--name", f"^{HUNG_DIALOG}$").stdout.split():
+            assert time.monotonic() < deadline, "the question stayed"
+            time.sleep(0.25)
+
+    wine.key(hung_twice(), "Return")  # the default: "Esperar"
+    gone()
+    assert fake.calls("ICoreWebView2.Reload") == []
+    wine.key(hung_twice(), "alt+r")  # "Recargar"
+    gone()
+    fake.wait_call("ICoreWebView2.Reload")
+    assert len(fake.calls("ICoreWebView2.Reload")) == 1
     assert process.poll() is None
     assert close(fake, process)[0] == 0
 
