@@ -48,10 +48,24 @@ TEST(RuntimeVersion, ParsesOneToFourNumbersAndAnOptionalChannel) {
 
 TEST(RuntimeVersion, TheBuildNumberDecidesSupport) {
   using shell::platform::win32::is_supported;
-  EXPECT_FALSE(is_supported({109, 0, 1518, 78}));
-  EXPECT_FALSE(is_supported({999, 9, 1586, 999}));
-  EXPECT_TRUE(is_supported({110, 0, 1587, 0}));
-  EXPECT_TRUE(is_supported({120, 0, 2210, 91}));
+  struct Case {
+    RuntimeVersion version;
+    bool supported;
+  };
+  const Case cases[] = {
+      {{109, 0, 1518, 78}, false},
+      {{110, 0, 1587, 40}, false},  // registers the local origin's scheme, but see below
+      // 1830 was the first build to honour the window's answer to a page's "leave this
+      // page?"; before it, "Cancelar" closed the window anyway. 1901 is its first stable build.
+      {{115, 0, 1823, 32}, false},
+      {{115, 0, 1830, 0}, false},
+      {{999, 9, 1900, 999}, false},
+      {{115, 0, 1901, 183}, true},
+      {{120, 0, 2210, 91}, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_supported(c.version), c.supported) << c.version.build;
+  }
 }
 
 using shell::platform::win32::RegistryView;
@@ -259,7 +273,7 @@ TEST(RuntimeSearch, TheErrorSaysWhatWasFoundAndWhatIsNeeded) {
   shell::platform::win32::RuntimeMissing old{L"100.0.1185.39"};
   EXPECT_EQ(old.describe(),
             "no Microsoft Edge WebView2 runtime is available (found 100.0.1185.39, but this build "
-            "needs build 1587 or later)");
+            "needs build 1901 or later)");
 }
 
 TEST(RuntimeSearch, TheEngineDllOfEachArchitecture) {

@@ -74,7 +74,12 @@ def assert_still_open(fake, process):
     assert closed(fake) == []
 
 
-def test_a_page_with_unsaved_changes_is_asked_and_the_user_decides(wine, fake, window):
+# The engine may or may not report the navigation the page kept ("Cancelar"): either way the
+# user's answer ends the wait, and the next close request asks again.
+@pytest.mark.parametrize("refusal", ["reported", "unreported"])
+def test_a_page_with_unsaved_changes_is_asked_and_the_user_decides(wine, fake, window, refusal):
+    if refusal == "unreported":
+        fake.send("refusals_unreported")
     fake.send("unsaved", 1)
     fake.send("close")
     fake.wait_for(lambda r: r["name"] == "engine.BeforeUnloadDialog", what="the page's question")
@@ -114,6 +119,27 @@ def test_a_page_with_unsaved_changes_is_asked_and_the_user_decides(wine, fake, w
     assert [r["source"] for r in fake.events("ICoreWebView2.NavigationCompleted")
             if r["success"]] == [START_URL]
     assert opened(wine, []) == []
+
+
+PAGE_ANSWER_TIME = 5  # seconds; core/close_wait.hpp
+
+
+def test_a_page_that_never_answers_closes_on_a_later_request(wine, fake, window):
+    fake.send("hung")
+    fake.send("close")
+    fake.wait_for(lambda r: r["name"] == "engine.PageHung", what="the question to the hung page")
+    asked_at = time.monotonic()
+    # At once, a second request is still the first one's: the page may yet answer.
+    fake.send("close")
+    assert_still_open(fake, window)
+    time.sleep(max(0.0, asked_at + PAGE_ANSWER_TIME + 0.5 - time.monotonic()))
+    fake.send("close")
+    code, stderr = finish(window)
+    assert code == 0
+    assert "did not answer the close request" in stderr
+    assert asked(fake) == []
+    (close,) = closed(fake)
+    assert close["parent_alive"] and close["handlers_left"] == ""
 
 
 def test_every_handler_added_is_removed_before_the_web_view_closes(wine, fake, window):

@@ -27,7 +27,10 @@ LOCAL = "app://local"
 PERMISSION_NOTIFICATIONS, PERMISSION_CAMERA, PERMISSION_GEOLOCATION = 4, 2, 3
 STATE_DEFAULT, STATE_DENY = 0, 2
 E_FAIL, INVALID_STATE = "0x80004005", "0x8007139F"  # HRESULT_FROM_WIN32(ERROR_INVALID_STATE)
+DEPENDENCY = "EngineDependency.dll"  # a DLL the engine loads by name, as it does its own
+E_ABORT, FILE_NOT_FOUND = "0x80004004", "0x80070002"  # HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)
 RENDER_PROCESS_EXITED, BROWSER_PROCESS_EXITED = 1, 0
+RENDER_PROCESS_UNRESPONSIVE, FRAME_RENDER_PROCESS_EXITED, GPU_PROCESS_EXITED = 2, 3, 6
 CONTEXT_DOCUMENT, CONTEXT_SCRIPT, CONTEXT_IMAGE, CONTEXT_FETCH = 1, 6, 3, 8
 
 
@@ -100,14 +103,21 @@ def app(tmp_path):
 def test_the_runtime_is_found_and_loaded_through_each_route(wine, fake, app, hives, fixed, used,
                                                              folder_value):
     engines = {hive: fake.register(hive, folder_value=folder_value) for hive in hives}
-    extra = {}
+    extra = {"VORNAK_FAKE_WEBVIEW2_DEPENDENCY": DEPENDENCY}
     if fixed:
         folder, fixed_dll = fake.fixed()
         engines["fixed"] = windows_path(fixed_dll)
         extra["WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"] = windows_path(folder)
+    # The engine's own DLLs beside it, and a planted copy beside the executable.
+    for engine in engines.values():
+        unix = Path(wine.run("winepath", "-u", engine).stdout.strip())
+        shutil.copy(unix, unix.parent / DEPENDENCY)
+    shutil.copy(env_path("VORNAK_FAKE_WEBVIEW2"), Path(app).parent / DEPENDENCY)
     process = start(wine, fake, app, extra)
     (created,) = fake.wait_call("CreateWebViewEnvironmentWithOptionsInternal")
     assert same_path(created["engine_path"], engines[used])
+    # The engine loads its own DLLs by name from its folder, and nothing from elsewhere.
+    assert same_path(created["dependency"], engines[used].rsplit("\\", 1)[0] + "\\" + DEPENDENCY)
     assert created["runtime_type"] == (1 if used == "fixed" else 0)
     assert created["apartment"] == "STA"
     # Cookies (sign-in) must outlive the process, and Program Files is not writable.
@@ -118,7 +128,8 @@ def test_the_runtime_is_found_and_loaded_through_each_route(wine, fake, app, hiv
 
 @pytest.mark.parametrize("setup", ["nothing", "an old runtime", "a key without its folder",
                                    "a version of 0.0.0.0", "a folder without a version",
-                                   "a fixed folder without the engine"])
+                                   "a fixed folder without the engine",
+                                   "an engine that does not load", "an engine that finds none"])
 def test_without_a_usable_runtime_the_dialog_shows_then_exit_101(wine, fake, app, tmp_path,
                                                                   setup):
     extra = {}
@@ -139,6 +150,14 @@ def test_without_a_usable_runtime_the_dialog_shows_then_exit_101(wine, fake, app
     elif setup == "a fixed folder without the engine":
         (tmp_path / "empty").mkdir()
         extra["WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"] = windows_path(tmp_path / "empty")
+    elif setup == "an engine that does not load":
+        # Found where the registry says, but damaged (or half-updated): not a loadable library.
+        engine = Path(wine.run("winepath", "-u", fake.register("HKLM")).stdout.strip())
+        engine.write_bytes(b"MZ" + bytes(1022))
+    elif setup == "an engine that finds none":
+        fake.register("HKLM")
+        extra |= {"VORNAK_FAKE_WEBVIEW2_FAIL": "environment",
+                  "VORNAK_FAKE_WEBVIEW2_FAIL_CODE": FILE_NOT_FOUND}
     process = start(wine, fake, app, extra)
     window = wine.wait_window("^Error$")
     assert ("SysLink", DIALOG_TEXT) in read_dialog(wine, "Error")
@@ -146,9 +165,11 @@ def test_without_a_usable_runtime_the_dialog_shows_then_exit_101(wine, fake, app
     code, stderr = finish(process)
     assert code == 101
     assert SETUP_FAILURE in stderr and NO_RUNTIME in stderr
-    assert fake.calls("CreateWebViewEnvironmentWithOptionsInternal") == []
+    asked_engine = setup == "an engine that finds none"
+    assert len(fake.calls("CreateWebViewEnvironmentWithOptionsInternal")) == int(asked_engine)
     (entry,) = fatal_log(wine).read_text(encoding="utf-8").splitlines()[-1:]
-    assert " version 0.2.0 runtime none found: " in entry and NO_RUNTIME in entry
+    runtime = "138.0.3351.48" if asked_engine else "none found"
+    assert f" version 0.2.0 runtime {runtime}: " in entry and NO_RUNTIME in entry
 
 
 @pytest.mark.parametrize("failing, times, code, environments, controllers", [
@@ -156,8 +177,10 @@ def test_without_a_usable_runtime_the_dialog_shows_then_exit_101(wine, fake, app
     ("controller", 1, E_FAIL, 2, 2),
     ("environment", 1, E_FAIL, 2, 1),
     # Every time: 101 once the attempts are spent, each attempt's failure in the report.
-    ("controller", None, E_FAIL, 3, 3),
-    ("environment", None, E_FAIL, 3, 0),
+    ("controller", None, E_FAIL, 5, 5),
+    ("environment", None, E_FAIL, 5, 0),
+    # The engine's E_ABORT is a failure like any other, never taken for the program's exit.
+    ("environment", None, E_ABORT, 5, 0),
     # Another environment runs on the user data folder with other options: not retried.
     ("controller", None, INVALID_STATE, 1, 1),
 ])
@@ -187,6 +210,21 @@ def test_a_failed_creation_is_tried_again_before_it_ends_with_101(wine, fake, ap
         assert entry.count(f"[HRESULT {code}]") == stderr.count(f"[HRESULT {code}]")
     assert len(fake.calls("CreateWebViewEnvironmentWithOptionsInternal")) == environments
     assert len(fake.calls("ICoreWebView2Environment.CreateCoreWebView2Controller")) == controllers
+
+
+def test_a_retry_uses_the_runtime_installed_meanwhile(wine, fake, app):
+    first = fake.register("HKLM")
+    # The runtime updates itself when creation fails; only the new version starts.
+    updated = fake.root / "installed" / "HKLM" / "Application" / "139.0.3405.78"
+    engine = windows_path(fake.lay_out(updated))
+    process = start(wine, fake, app, {"VORNAK_FAKE_WEBVIEW2_FAIL": "environment",
+                                      "VORNAK_FAKE_WEBVIEW2_UPDATE_TO": windows_path(updated)})
+    wait_started(fake)
+    assert fake.events("engine.Updated")
+    created = fake.calls("CreateWebViewEnvironmentWithOptionsInternal")
+    assert [same_path(c["engine_path"], first) for c in created] == [True, False]
+    assert same_path(created[-1]["engine_path"], engine)
+    assert close(fake, process)[0] == 0
 
 
 @pytest.mark.parametrize("extra, waiting_on", [
@@ -552,10 +590,14 @@ def test_authentication_challenges_follow_the_trust_rules(running, uri, cancelle
     ("http://vornak.es/", PERMISSION_NOTIFICATIONS, STATE_DENY),
 ])
 def test_permission_requests_follow_the_trust_rules(running, uri, kind, state):
-    records = running.send("permission", uri, kind)
-    (event,) = [r for r in records
-                if r["kind"] == "event" and r["name"] == "ICoreWebView2.PermissionRequested"]
-    assert event["permission_kind"] == kind and event["state"] == state
+    # Asked twice: no answer is saved in the profile (where it would become the engine's
+    # default and stop the event), so the same rules decide every request.
+    for _ in range(2):
+        records = running.send("permission", uri, kind)
+        (event,) = [r for r in records
+                    if r["kind"] == "event" and r["name"] == "ICoreWebView2.PermissionRequested"]
+        assert event["permission_kind"] == kind and event["state"] == state
+        assert not event["saves_in_profile"]
 
 
 def test_a_partner_as_the_top_document_may_ask(running):
@@ -598,6 +640,43 @@ def test_a_render_crash_reloads_once(wine, fake, app, reload_redirects):
     # Another page re-arms the rule.
     fake.send("navigate", "https://vornak.es/orders/7")
     crash_and_reload(2)
+    assert process.poll() is None
+    assert close(fake, process)[0] == 0
+
+
+HUNG_DIALOG = "La página no responde"
+
+
+def test_a_hung_page_is_offered_wait_or_reload_and_other_exits_reload_nothing(wine, fake, app):
+    fake.register("HKLM")
+    process = start(wine, fake, app)
+    wait_started(fake)
+    # A frame's renderer and the GPU process: the engine recovers them, the page goes on.
+    fake.send("process_failed", FRAME_RENDER_PROCESS_EXITED)
+    fake.send("process_failed", GPU_PROCESS_EXITED)
+
+    def hung_twice():
+        fake.send("process_failed", RENDER_PROCESS_UNRESPONSIVE)
+        assert not wine.xdotool("search", "--name", f"^{HUNG_DIALOG}$").stdout.split()
+        fake.send("process_failed", RENDER_PROCESS_UNRESPONSIVE)  # the engine reports it again
+        dialog = wine.wait_window(f"^{HUNG_DIALOG}$")
+        texts = [text.replace("&", "") for _, text in read_dialog(wine, HUNG_DIALOG)]
+        assert "Esperar" in texts and "Recargar" in texts, texts
+        return dialog
+
+    def gone():
+        deadline = time.monotonic() + 20
+        while wine.xdotool("search", "--name", f"^{HUNG_DIALOG}$").stdout.split():
+            assert time.monotonic() < deadline, "the question stayed"
+            time.sleep(0.25)
+
+    wine.key(hung_twice(), "Return")  # the default: "Esperar"
+    gone()
+    assert fake.calls("ICoreWebView2.Reload") == []
+    wine.key(hung_twice(), "alt+r")  # "Recargar"
+    gone()
+    fake.wait_call("ICoreWebView2.Reload")
+    assert len(fake.calls("ICoreWebView2.Reload")) == 1
     assert process.poll() is None
     assert close(fake, process)[0] == 0
 

@@ -16,6 +16,10 @@
 //                                  completes at once, or stays in progress
 //   downloads_finish               the downloads still in progress complete
 //   unsaved 1|0                    the page's beforeunload handler asks before it goes, or not
+//   refusals_unreported            from now on a navigation the page's beforeunload keeps
+//                                  raises no NavigationCompleted
+//   hung                           the page's script hangs: host navigations neither ask nor
+//                                  start
 //   leave_page | stay_on_page      the user's answer to the engine's own "leave this page?"
 //                                  dialog (shown only while the default script dialogs are on)
 //   dialog KIND URI MESSAGE [DEFAULT]  the document at URI calls alert, confirm or prompt
@@ -139,6 +143,10 @@ void run_command(const std::wstring& line) {
     view->finish_downloads();
   } else if (verb == L"unsaved" && f.size() == 2) {
     view->set_unsaved(number(1) != 0);
+  } else if (verb == L"refusals_unreported" && f.size() == 1) {
+    view->leave_refusals_unreported();
+  } else if (verb == L"hung" && f.size() == 1) {
+    view->hang();
   } else if (verb == L"leave_page" && f.size() == 1) {
     known = view->answer_leave_dialog(true);
   } else if (verb == L"stay_on_page" && f.size() == 1) {
@@ -332,9 +340,50 @@ bool reversed_order() {
   return reversed;
 }
 
+namespace {
+
+bool starts_with_folder(const std::wstring& path, const std::wstring& folder) {
+  return !folder.empty() && path.size() > folder.size() &&
+         CompareStringOrdinal(path.c_str(), static_cast<int>(folder.size()), folder.c_str(),
+                              static_cast<int>(folder.size()), TRUE) == CSTR_EQUAL &&
+         (path[folder.size()] == L'\\' || path[folder.size()] == L'/');
+}
+
+void set_machine_value(const std::wstring& key, const wchar_t* name, const std::wstring& value) {
+  HKEY opened = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0,
+                      KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &opened,
+                      nullptr) != ERROR_SUCCESS) {
+    return;
+  }
+  RegSetValueExW(opened, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(opened);
+}
+
+// The runtime updated itself to `folder` (…\Application\<version>): Edge Update's values
+// for the machine's runtime name it from now on.
+void update_runtime(const std::wstring& folder) {
+  const std::wstring client = L"{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+  const std::wstring base = L"SOFTWARE\\Microsoft\\EdgeUpdate\\";
+  const std::wstring version = folder.substr(folder.find_last_of(L"\\/") + 1);
+  set_machine_value(base + L"Clients\\" + client, L"pv", version);
+  set_machine_value(base + L"ClientState\\" + client, L"EBWebView", folder);
+  Record("event", "engine.Updated").text("folder", folder).text("version", version);
+}
+
+}  // namespace
+
 HRESULT creation_failure(const wchar_t* what) {
   static std::map<std::wstring, long> made;
   if (fake_webview2::environment(L"VORNAK_FAKE_WEBVIEW2_FAIL") != what) return S_OK;
+  const std::wstring update = fake_webview2::environment(L"VORNAK_FAKE_WEBVIEW2_UPDATE_TO");
+  if (!update.empty()) {
+    wchar_t module_path[MAX_PATH] = L"";
+    GetModuleFileNameW(this_module(), module_path, MAX_PATH);
+    if (starts_with_folder(module_path, update)) return S_OK;
+    update_runtime(update);
+  }
   const std::wstring times = fake_webview2::environment(L"VORNAK_FAKE_WEBVIEW2_FAIL_TIMES");
   if (!times.empty() && made[what]++ >= std::wcstol(times.c_str(), nullptr, 10)) return S_OK;
   const std::wstring code = fake_webview2::environment(L"VORNAK_FAKE_WEBVIEW2_FAIL_CODE");
@@ -368,6 +417,16 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateWebViewEnvironment
         .utf8("apartment", apartment())
         .number("thread", GetCurrentThreadId());
     describe_options(record, options);
+    // VORNAK_FAKE_WEBVIEW2_DEPENDENCY=NAME: the engine loads a DLL of its own by name, as the
+    // runtime's engine does with those beside it; records where it came from (empty: none).
+    const std::wstring dependency = environment(L"VORNAK_FAKE_WEBVIEW2_DEPENDENCY");
+    if (!dependency.empty()) {
+      wchar_t dependency_path[MAX_PATH] = L"";
+      if (HMODULE loaded = LoadLibraryW(dependency.c_str()); loaded != nullptr) {
+        GetModuleFileNameW(loaded, dependency_path, MAX_PATH);
+      }
+      record.text("dependency", dependency_path);
+    }
   }
   if (handler == nullptr) return E_POINTER;
   if (!start_engine_window()) return HRESULT_FROM_WIN32(GetLastError());

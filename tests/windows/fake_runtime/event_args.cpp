@@ -393,6 +393,16 @@ HRESULT PermissionArgs::put_Handled(BOOL handled) {
   return S_OK;
 }
 
+HRESULT PermissionArgs::get_SavesInProfile(BOOL* saves) {
+  return put_flag(saves, saves_in_profile_);
+}
+HRESULT PermissionArgs::put_SavesInProfile(BOOL saves) {
+  Record("call", "ICoreWebView2PermissionRequestedEventArgs3.put_SavesInProfile")
+      .flag("saves", saves != FALSE);
+  saves_in_profile_ = saves != FALSE;
+  return S_OK;
+}
+
 HRESULT DownloadOperation::get_State(COREWEBVIEW2_DOWNLOAD_STATE* state) {
   if (state == nullptr) return E_POINTER;
   *state = state_;

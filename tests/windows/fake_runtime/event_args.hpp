@@ -256,7 +256,10 @@ class ProcessFailedArgs final : public Object<ICoreWebView2ProcessFailedEventArg
   COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
 };
 
-class PermissionArgs final : public Object<ICoreWebView2PermissionRequestedEventArgs2,
+// The answer is saved in the profile unless the host says otherwise (SavesInProfile defaults
+// to TRUE); see WebView::permission for what a saved answer does.
+class PermissionArgs final : public Object<ICoreWebView2PermissionRequestedEventArgs3,
+                                           ICoreWebView2PermissionRequestedEventArgs2,
                                            ICoreWebView2PermissionRequestedEventArgs> {
  public:
   PermissionArgs(std::wstring uri, COREWEBVIEW2_PERMISSION_KIND kind, bool user_initiated,
@@ -274,8 +277,11 @@ class PermissionArgs final : public Object<ICoreWebView2PermissionRequestedEvent
   HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override;
   HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override;
   HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override;
+  HRESULT STDMETHODCALLTYPE get_SavesInProfile(BOOL* saves) override;
+  HRESULT STDMETHODCALLTYPE put_SavesInProfile(BOOL saves) override;
   COREWEBVIEW2_PERMISSION_STATE state() const { return state_; }
   bool handled() const { return handled_; }
+  bool saves_in_profile() const { return saves_in_profile_; }
 
  private:
   std::wstring uri_;
@@ -284,6 +290,7 @@ class PermissionArgs final : public Object<ICoreWebView2PermissionRequestedEvent
   std::shared_ptr<Outcome> outcome_;
   COREWEBVIEW2_PERMISSION_STATE state_ = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
   bool handled_ = false;
+  bool saves_in_profile_ = true;
 };
 
 class DownloadOperationDefaults : public Object<ICoreWebView2DownloadOperation> {

@@ -288,6 +288,10 @@ HRESULT WebView::Navigate(LPCWSTR uri) {
 
 void WebView::leave_page_for(const std::wstring& target) {
   if (closed_) return;
+  if (hung_) {
+    Record("event", "engine.PageHung").text("uri", target);
+    return;
+  }
   if (!unsaved_) {
     navigation({target}, false);
     return;
@@ -327,7 +331,8 @@ void WebView::finish_leaving(const std::wstring& target, bool leave) {
     navigation({target}, false);
   } else {
     // Staying stops the navigation before it starts: no NavigationStarting, and
-    // NavigationCompleted reports it stopped.
+    // NavigationCompleted reports it stopped (unless taught otherwise).
+    if (refusals_unreported_) return;
     complete_navigation(false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED,
                         next_navigation_++);
   }
@@ -689,14 +694,29 @@ void WebView::authentication(const std::wstring& uri, const std::wstring& challe
 }
 
 void WebView::permission(const std::wstring& uri, COREWEBVIEW2_PERMISSION_KIND kind) {
+  // An answer saved in the profile "becomes the new default": the engine applies it and, as
+  // its heuristics may, raises no event for that page and kind again.
+  const auto key = std::make_pair(uri, static_cast<int>(kind));
+  if (const auto saved = saved_permissions_.find(key); saved != saved_permissions_.end()) {
+    Record("event", "engine.SavedPermission")
+        .text("uri", uri)
+        .number("permission_kind", kind)
+        .number("state", saved->second);
+    return;
+  }
   auto outcome = std::make_shared<Outcome>();
   auto args = make<PermissionArgs>(uri, kind, true, outcome);
-  outcome->on_finish([args, uri, kind] {
+  ComPtr<WebView> self(this);
+  outcome->on_finish([self, args, uri, kind, key] {
     Record("event", "ICoreWebView2.PermissionRequested")
         .text("uri", uri)
         .number("permission_kind", kind)
         .number("state", args->state())
-        .flag("handled", args->handled());
+        .flag("handled", args->handled())
+        .flag("saves_in_profile", args->saves_in_profile());
+    if (args->saves_in_profile() && args->state() != COREWEBVIEW2_PERMISSION_STATE_DEFAULT) {
+      self->saved_permissions_[key] = args->state();
+    }
   });
   permission_requested_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); });
   outcome->handlers_returned();

@@ -206,6 +206,11 @@ class WebView final : public WebViewDefaults {
   // it shows "leave this page?" itself, with them off it raises ScriptDialogOpening of kind
   // BEFOREUNLOAD, and the navigation goes on only once that is accepted.
   void set_unsaved(bool unsaved) { unsaved_ = unsaved; }
+  // No document promises a NavigationCompleted for a navigation the page's "beforeunload"
+  // kept from starting: from now on none is raised.
+  void leave_refusals_unreported() { refusals_unreported_ = true; }
+  // The page's script is hung: from now on a host navigation neither asks nor starts.
+  void hang() { hung_ = true; }
   // The user's answer to the engine's own "leave this page?" dialog; false when none is open.
   bool answer_leave_dialog(bool leave);
   // The document at `uri` calls alert, confirm or prompt. With the default dialogs on, the
@@ -259,6 +264,10 @@ class WebView final : public WebViewDefaults {
   std::vector<ComPtr<Frame>> frames_;
   std::vector<ComPtr<DownloadOperation>> running_downloads_;
   bool unsaved_ = false;
+  // Permission answers saved in the profile, by page and kind.
+  std::map<std::pair<std::wstring, int>, COREWEBVIEW2_PERMISSION_STATE> saved_permissions_;
+  bool refusals_unreported_ = false;
+  bool hung_ = false;
   std::vector<std::wstring> leaving_for_;  // navigations waiting for the leave dialog's answer
   std::vector<std::wstring> reload_redirects_;
 
@@ -338,6 +347,9 @@ class Environment final : public EnvironmentDefaults {
 // What the creation of `what` (L"environment" or L"controller") answers: S_OK, or the failure
 // that VORNAK_FAKE_WEBVIEW2_FAIL=what asks for, VORNAK_FAKE_WEBVIEW2_FAIL_CODE (default E_FAIL),
 // for the first VORNAK_FAKE_WEBVIEW2_FAIL_TIMES creations (default: every one).
+// VORNAK_FAKE_WEBVIEW2_UPDATE_TO=FOLDER is the runtime updating itself: a failure records the
+// versioned runtime FOLDER (laid out by the test) where Edge Update's registry values name the
+// machine's runtime, and the engine loaded from FOLDER fails nothing.
 HRESULT creation_failure(const wchar_t* what);
 // Whether VORNAK_FAKE_WEBVIEW2_HOLD names that creation: it is then never answered.
 bool creation_held(const wchar_t* what);

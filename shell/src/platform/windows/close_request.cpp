@@ -54,7 +54,18 @@ std::shared_ptr<PageLeave> PageLeave::install(wv2::ICoreWebView2* view, HWND win
 bool PageLeave::ask(wv2::ICoreWebView2* view) noexcept {
   if (view == nullptr || FAILED(view->Navigate(address_.c_str()))) return false;
   waiting_ = true;
+  asked_at_ = std::chrono::steady_clock::now();
   return true;
+}
+
+core::CloseAnswer PageLeave::on_close_request() const noexcept {
+  return core::answer_close_request(
+      {waiting_, question_open_, std::chrono::steady_clock::now() - asked_at_});
+}
+
+void PageLeave::question_answered(bool leave) noexcept {
+  question_open_ = false;
+  if (!leave) waiting_ = false;
 }
 
 void PageLeave::on_starting(wv2::ICoreWebView2NavigationStartingEventArgs* args) {

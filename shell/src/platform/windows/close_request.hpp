@@ -6,14 +6,18 @@
 // handler objects makes the engine raise its "leave this page?" script dialog, which the
 // window asks as ask_to_leave_page (see script_dialogs.hpp); a navigation the page lets go
 // raises NavigationStarting, where it is cancelled before anything is requested or shown, and
-// the window is told it may close. A navigation the user refuses to leave for never starts
-// and ends with NavigationCompleted, after which the page can be asked again.
+// the window is told it may close. The user's "Cancelar" in that question ends the wait at once
+// (the engine's NavigationCompleted for the refused navigation is not promised), and a close
+// request that finds an old wait with no question on screen closes without the page (see
+// core/close_wait.hpp): a page hung in script answers nothing.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "core/close_wait.hpp"
 #include "event_registrations.hpp"
 #include "webview2_api.hpp"
 #include "win32.hpp"
@@ -32,6 +36,12 @@ class PageLeave {
   [[nodiscard]] bool ask(wv2::ICoreWebView2* view) noexcept;
   // The page has been asked and has not let the window go, nor kept it.
   [[nodiscard]] bool waiting() const noexcept { return waiting_; }
+  // What a close request does now: ask the page, wait for its answer, or close without it.
+  [[nodiscard]] core::CloseAnswer on_close_request() const noexcept;
+  // The page's "leave this page?" is about to be shown, and then answered: true for "Salir".
+  // "Cancelar" keeps the window; the next close request asks again.
+  void question_opened() noexcept { question_open_ = true; }
+  void question_answered(bool leave) noexcept;
 
  private:
   void on_starting(wv2::ICoreWebView2NavigationStartingEventArgs* args);
@@ -42,6 +52,8 @@ class PageLeave {
   std::wstring address_;      // where asking navigates; never loaded
   std::set<UINT64> started_;  // navigations that raised NavigationStarting and are not done
   bool waiting_ = false;
+  bool question_open_ = false;
+  std::chrono::steady_clock::time_point asked_at_;
 };
 
 // The page's "leave this page?": true for "Salir"; false for "Cancelar", the default, or when

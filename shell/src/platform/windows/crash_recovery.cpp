@@ -1,43 +1,109 @@
 #include "crash_recovery.hpp"
 
+#include <commctrl.h>
+
 #include <memory>
 
 #include "backend.hpp"
+#include "com.hpp"
 #include "core/crash_rule.hpp"
 #include "window.hpp"
 
 namespace shell::platform::win32 {
+namespace {
+
+// The engine reports a hung page again every few seconds while it stays hung; the user is
+// asked from the second report on, so that a page that only paused is left alone.
+constexpr int kUnresponsiveReportsBeforeAsking = 2;
+
+// A page that stopped responding, as the engine reports it.
+struct Unresponsive {
+  int reports = 0;
+  bool asking = false;  // the question is on screen, or about to be
+};
+
+constexpr int kWait = 100;
+constexpr int kReload = 101;
+
+// "La página no responde": true for "Recargar"; false for "Esperar", the default, for Esc,
+// and when no dialog could be shown (the page may still come back by itself).
+bool ask_to_reload_hung_page(HWND owner) noexcept {
+  const TASKDIALOG_BUTTON buttons[] = {{kWait, L"&Esperar"}, {kReload, L"&Recargar"}};
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  config.hwndParent = owner;
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  config.pszWindowTitle = L"La p\u00e1gina no responde";
+  config.pszMainIcon = TD_WARNING_ICON;
+  config.pszMainInstruction = L"La p\u00e1gina no responde";
+  config.pszContent = L"Puedes esperar a que vuelva a responder o recargarla.";
+  config.cButtons = 2;
+  config.pButtons = buttons;
+  config.nDefaultButton = kWait;
+  int pressed = 0;
+  if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr))) return false;
+  return pressed == kReload;
+}
+
+// Another report of a hung page: from the second one on, the user is asked whether to wait or
+// reload, in a dialog shown once the engine's handler has returned.
+void page_unresponsive(const std::shared_ptr<Unresponsive>& state, wv2::ICoreWebView2* view,
+                       TopLevelWindow& window) {
+  if (state->asking || ++state->reports < kUnresponsiveReportsBeforeAsking) return;
+  state->asking = true;
+  window.run_later(
+      [state, view = ComPtr<wv2::ICoreWebView2>::retain(view), owner = window.handle()] {
+        const bool reload = ask_to_reload_hung_page(owner);
+        state->asking = false;
+        state->reports = 0;  // "Esperar": asked again only after two more reports
+        if (reload && IsWindow(owner)) view->Reload();
+      });
+}
+
+}  // namespace
 
 void install_process_failure_handling(wv2::ICoreWebView2* view, TopLevelWindow& window,
                                       EventRegistrations& events) {
   auto rule = std::make_shared<core::CrashRule>();
+  auto unresponsive = std::make_shared<Unresponsive>();
   events.add(view, &wv2::ICoreWebView2::add_NavigationStarting,
              &wv2::ICoreWebView2::remove_NavigationStarting,
              make_handler<wv2::ICoreWebView2NavigationStartingEventHandler>(
-                 [rule](wv2::ICoreWebView2*, wv2::ICoreWebView2NavigationStartingEventArgs* args) {
+                 [rule, unresponsive](wv2::ICoreWebView2*,
+                                      wv2::ICoreWebView2NavigationStartingEventArgs* args) {
                    UINT64 navigation = 0;
                    if (args != nullptr && SUCCEEDED(args->get_NavigationId(&navigation))) {
                      rule->navigation_started(navigation);
                    }
+                   unresponsive->reports = 0;  // a page that navigates is not hung
                    return S_OK;
                  }));
   events.add(
       view, &wv2::ICoreWebView2::add_ProcessFailed, &wv2::ICoreWebView2::remove_ProcessFailed,
       make_handler<wv2::ICoreWebView2ProcessFailedEventHandler>(
-          [rule, &window](wv2::ICoreWebView2* sender,
-                          wv2::ICoreWebView2ProcessFailedEventArgs* args) {
+          [rule, unresponsive, &window](wv2::ICoreWebView2* sender,
+                                        wv2::ICoreWebView2ProcessFailedEventArgs* args) {
             wv2::COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
             if (args == nullptr || FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
-            if (kind == wv2::COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
-              window.backend().engine_failed(
-                  "the web engine's browser process ended unexpectedly; the window cannot "
-                  "show pages any more");
-              return S_OK;
-            }
-            if (kind == wv2::COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED &&
-                sender != nullptr &&
-                rule->renderer_ended(core::CrashRule::Clock::now()) == core::CrashAction::Reload) {
-              sender->Reload();
+            switch (kind) {
+              case wv2::COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
+                window.backend().engine_failed(
+                    "the web engine's browser process ended unexpectedly; the window cannot "
+                    "show pages any more");
+                break;
+              case wv2::COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
+                if (sender != nullptr && rule->renderer_ended(core::CrashRule::Clock::now()) ==
+                                             core::CrashAction::Reload) {
+                  sender->Reload();
+                }
+                break;
+              case wv2::COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
+                if (sender != nullptr) page_unresponsive(unresponsive, sender, window);
+                break;
+              default:
+                // A frame's renderer, the GPU process and the engine's helpers: the engine
+                // recovers them itself, and the page goes on; nothing is reloaded.
+                break;
             }
             return S_OK;
           }));

@@ -1,8 +1,10 @@
 // When a process of the web engine ends unexpectedly: a render process's end follows
 // core::CrashRule (the page is reloaded once; if the reloaded page ends too within a minute, the
 // engine's error page stays; redirects raise NavigationStarting with their navigation's id, so
-// only a different id re-arms the rule). A failed browser process leaves no web view to recover:
-// the application ends.
+// only a different id re-arms the rule). A page the engine reports unresponsive a second time
+// is offered "Esperar" (the default) or "Recargar" in a dialog of the window's own. A frame's
+// renderer, the GPU process and the engine's helpers are recovered by the engine: nothing is
+// reloaded. A failed browser process leaves no web view to recover: the application ends.
 #pragma once
 
 #include "event_registrations.hpp"

@@ -43,6 +43,12 @@ void install_host_request_handling(wv2::ICoreWebView2* view, TopLevelWindow& win
             if (args == nullptr) return S_OK;
             // Denied unless decided otherwise, also when deciding fails.
             args->put_State(wv2::COREWEBVIEW2_PERMISSION_STATE_DENY);
+            // Every request is the core's to decide: an answer saved in the profile would
+            // become the engine's default, which may raise no event for that page again.
+            if (auto saved = ComPtr<wv2::ICoreWebView2PermissionRequestedEventArgs>::retain(args)
+                                 .query<wv2::ICoreWebView2PermissionRequestedEventArgs3>()) {
+              saved->put_SavesInProfile(FALSE);
+            }
             const std::string address = to_utf8(
                 read_string(args, &wv2::ICoreWebView2PermissionRequestedEventArgs::get_Uri));
             wv2::COREWEBVIEW2_PERMISSION_KIND kind =

@@ -2,7 +2,9 @@
 // initialiser: DLLs the process loads by name come from the system folder only, never from
 // the executable's folder, the current directory or PATH, where a planted copy could run in
 // the application. Loads of other DLLs name their folder explicitly (LoadLibraryExW with
-// LOAD_LIBRARY_SEARCH_* flags).
+// LOAD_LIBRARY_SEARCH_* flags). The one folder added to the search (AddDllDirectory, which
+// LOAD_LIBRARY_SEARCH_USER_DIRS admits) is the web engine runtime's, once found, for the
+// DLLs the engine loads by name itself.
 //
 // It runs as a TLS callback of the executable, which the loader calls before the entry point.
 // Its object file is linked into every executable that links the shell (see
@@ -18,7 +20,7 @@ void NTAPI restrict_dll_search(PVOID /*module*/, DWORD reason, PVOID /*reserved*
   // with its security update).
   auto* restrict = reinterpret_cast<SetDefaultDllDirectoriesFn*>(reinterpret_cast<void*>(
       GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
-  if (restrict != nullptr) restrict(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (restrict != nullptr) restrict(LOAD_LIBRARY_SEARCH_SYSTEM32 | LOAD_LIBRARY_SEARCH_USER_DIRS);
 }
 
 }  // namespace

@@ -29,11 +29,14 @@ struct RuntimeVersion {
 [[nodiscard]] std::optional<RuntimeVersion> parse_runtime_version(std::wstring_view text);
 [[nodiscard]] std::string to_string(const RuntimeVersion& version);
 
-// The oldest runtime build the binding works with. The application's local origin is a
-// custom scheme registered when the engine starts, which runtimes before this build ignore:
-// the application's own pages would not load. Newer features (downloads, sign-in
-// challenges, frame messages) are older than this build.
-inline constexpr unsigned kMinimumRuntimeBuild = 1587;
+// The oldest runtime build the binding works with: the first stable build (115.0.1901.x)
+// that honours the window's answer to a page's "leave this page?" (the engine's dialogs are
+// off, and closing the window relies on that answer). Builds before 1830 ignored it: the
+// navigation went ahead whatever the window answered, so "Cancelar" closed the window and lost
+// the user's work. Everything else the binding needs is older: the local origin's custom
+// scheme (1587; ignored before, so the application's own pages would not load), downloads,
+// sign-in challenges, frame messages, permission answers kept out of the profile (1661).
+inline constexpr unsigned kMinimumRuntimeBuild = 1901;
 // The engine's build numbers follow the interface release they implement; the options object
 // tells the engine which one the binding was written against.
 inline constexpr std::wstring_view kTargetRuntimeVersion = L"110.0.1587.40";

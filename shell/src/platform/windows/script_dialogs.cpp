@@ -31,7 +31,8 @@ class PendingDialog {
     return SUCCEEDED(args_->GetDeferral(deferral_.put())) && deferral_;
   }
 
-  void show(HWND owner) {
+  // Shows the dialog and answers the page; true when accepted.
+  bool show(HWND owner) {
     const std::wstring message =
         read_string(args_.get(), &wv2::ICoreWebView2ScriptDialogOpeningEventArgs::get_Message);
     bool accepted = false;
@@ -64,6 +65,7 @@ class PendingDialog {
       args_->Accept();
     }
     complete();
+    return accepted;
   }
 
  private:
@@ -104,7 +106,15 @@ HRESULT on_script_dialog(TopLevelWindow& window, wv2::ICoreWebView2* sender,
   auto pending = std::make_shared<PendingDialog>(
       ComPtr<wv2::ICoreWebView2ScriptDialogOpeningEventArgs>::retain(args), kind, std::move(title));
   if (!pending->defer()) return S_OK;
-  window.run_later([pending, owner = window.handle()] { pending->show(owner); });
+  // The answer to "leave this page?" is the window's own: "Cancelar" ends a close request's
+  // wait at once, whatever the engine reports of the navigation it kept.
+  std::shared_ptr<PageLeave> leave;
+  if (kind == wv2::COREWEBVIEW2_SCRIPT_DIALOG_KIND_BEFOREUNLOAD) leave = window.page_leave();
+  if (leave) leave->question_opened();
+  window.run_later([pending, leave, owner = window.handle()] {
+    const bool accepted = pending->show(owner);
+    if (leave) leave->question_answered(accepted);
+  });
   return S_OK;
 }
 

@@ -40,15 +40,6 @@ struct Pending {
   ComPtr<Object> object;
 };
 
-// E_ILLEGAL_METHOD_CALL, which MinGW's headers lack.
-constexpr HRESULT kIllegalMethodCall = static_cast<HRESULT>(0x8000000EL);
-
-// A creation step's wait that did not run to its end, as the step reports it: E_ABORT when the
-// application is ending, E_ILLEGAL_METHOD_CALL when it was asked for inside an engine callback.
-HRESULT stopped(EventLoop::WaitStop stop) {
-  return stop == EventLoop::WaitStop::Ending ? E_ABORT : kIllegalMethodCall;
-}
-
 Error wait_stopped(EventLoop::WaitStop stop, const std::string& what) {
   if (stop == EventLoop::WaitStop::Ending) {
     return Error::exit_request("the application was closed while " + what);
@@ -128,14 +119,16 @@ std::wstring top_document_only(const std::string& script) {
   return to_utf16("if (window === window.top) {\n" + script + "\n}\n");
 }
 
+Error runtime_failure(const RuntimeError& error) {
+  if (error.missing) show_missing_webview2_dialog();
+  return Error("failed to create the web view: " + error.text);
+}
+
 }  // namespace
 
 Result<std::unique_ptr<WebEnvironment>> WebEnvironment::create(const Context& context) {
   auto runtime = load_webview2_runtime(context.config.bundle.windows.webview_install_mode);
-  if (!runtime) {
-    if (runtime.error().missing) show_missing_webview2_dialog();
-    return fail("failed to create the web view: " + runtime.error().text);
-  }
+  if (!runtime) return std::unexpected(runtime_failure(runtime.error()));
   set_fatal_runtime_version(to_string(runtime->version));
   const auto folder = user_state_folder(context.config);
   if (folder.empty())
@@ -151,7 +144,16 @@ WebEnvironment::WebEnvironment(const Context& context, LoadedRuntime runtime,
 
 WebEnvironment::~WebEnvironment() = default;
 
-std::expected<wv2::ICoreWebView2Environment*, HRESULT> WebEnvironment::start() {
+std::expected<void, RuntimeError> WebEnvironment::restart() {
+  environment_.reset();
+  auto runtime = load_webview2_runtime(context_.config.bundle.windows.webview_install_mode);
+  if (!runtime) return std::unexpected(std::move(runtime.error()));
+  runtime_ = std::move(*runtime);
+  set_fatal_runtime_version(to_string(runtime_.version));
+  return {};
+}
+
+std::expected<wv2::ICoreWebView2Environment*, StepFailure> WebEnvironment::start() {
   if (environment_) return environment_.get();
   auto pending = std::make_shared<Pending<wv2::ICoreWebView2Environment>>();
   auto handler = make_handler<wv2::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
@@ -168,7 +170,7 @@ std::expected<wv2::ICoreWebView2Environment*, HRESULT> WebEnvironment::start() {
       true, static_cast<int>(runtime_.kind), user_data_.c_str(), options.get(), handler.get());
   if (FAILED(started)) return std::unexpected(started);
   if (auto waited = EventLoop::pump_until([&] { return pending->done; }); !waited) {
-    return std::unexpected(stopped(waited.error()));
+    return std::unexpected(waited.error());
   }
   if (FAILED(pending->result)) return std::unexpected(pending->result);
   if (!pending->object) return std::unexpected(E_POINTER);
@@ -189,9 +191,8 @@ void WebView::close() noexcept {
 
 namespace {
 
-// Asks `environment` for a controller in `parent` and waits for the answer; E_ABORT when the
-// application was closed meanwhile.
-std::expected<ComPtr<wv2::ICoreWebView2Controller>, HRESULT> request_controller(
+// Asks `environment` for a controller in `parent` and waits for the answer.
+std::expected<ComPtr<wv2::ICoreWebView2Controller>, StepFailure> request_controller(
     wv2::ICoreWebView2Environment* environment, HWND parent) {
   auto pending = std::make_shared<Pending<wv2::ICoreWebView2Controller>>();
   auto handler = make_handler<wv2::ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
@@ -206,7 +207,7 @@ std::expected<ComPtr<wv2::ICoreWebView2Controller>, HRESULT> request_controller(
     return std::unexpected(started);
   }
   if (auto waited = EventLoop::pump_until([&] { return pending->done; }); !waited) {
-    return std::unexpected(stopped(waited.error()));
+    return std::unexpected(waited.error());
   }
   if (FAILED(pending->result)) return std::unexpected(pending->result);
   if (!pending->object) return std::unexpected(E_POINTER);
@@ -214,38 +215,50 @@ std::expected<ComPtr<wv2::ICoreWebView2Controller>, HRESULT> request_controller(
 }
 
 // The engine's creation can fail for a moment (a previous instance's browser process still
-// ending, a killed application started again at once); its documented remedy is to try again
-// from a new environment. ERROR_INVALID_STATE is not retried: another environment runs on the
-// same user data folder with other options, which trying again does not change.
-constexpr int kCreationAttempts = 3;
-constexpr auto kCreationRetryDelay = std::chrono::milliseconds(500);
+// ending, a killed application started again at once, the runtime updating itself, an E_ABORT
+// reported in the field for no known reason); its documented remedy is to try again from a new
+// environment, which uses the runtime installed by then: so each retry looks for the runtime
+// again. The pauses grow, so that the attempts cover a few seconds. ERROR_INVALID_STATE is not
+// retried: another environment runs on the same user data folder with other options, which
+// trying again does not change. ERROR_FILE_NOT_FOUND is the engine finding no runtime.
+constexpr std::chrono::milliseconds kCreationPauses[] = {
+    std::chrono::milliseconds(250), std::chrono::milliseconds(500), std::chrono::milliseconds(1000),
+    std::chrono::milliseconds(2000)};
 
 Result<ComPtr<wv2::ICoreWebView2Controller>> create_controller(WebEnvironment& web, HWND parent) {
   const std::string made = "the web view was made";
   std::string failures;
-  for (int attempt = 1;; ++attempt) {
+  for (std::size_t attempt = 1;; ++attempt) {
     const char* step = "the WebView2 engine did not start";
-    HRESULT code = E_FAIL;
+    StepFailure failure = E_FAIL;
     if (auto environment = web.start(); !environment) {
-      code = environment.error();
+      failure = environment.error();
     } else if (auto controller = request_controller(*environment, parent); !controller) {
       step = "the web view was not created";
-      code = controller.error();
+      failure = controller.error();
     } else {
       return std::move(*controller);
     }
-    if (code == E_ABORT) return std::unexpected(wait_stopped(EventLoop::WaitStop::Ending, made));
-    if (code == kIllegalMethodCall) {
-      return std::unexpected(wait_stopped(EventLoop::WaitStop::InsideEngineCallback, made));
+    if (const auto* stop = std::get_if<EventLoop::WaitStop>(&failure)) {
+      return std::unexpected(wait_stopped(*stop, made));
     }
+    const HRESULT code = std::get<HRESULT>(failure);
     failures += (failures.empty() ? "" : "; ") + std::string("attempt ") + std::to_string(attempt) +
                 ": " + step + ": " + describe_hresult(code);
-    if (code == HRESULT_FROM_WIN32(ERROR_INVALID_STATE) || attempt == kCreationAttempts) {
+    if (code == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) {
+      return std::unexpected(
+          runtime_failure({true, RuntimeMissing{}.describe() + " (" + failures + ")"}));
+    }
+    if (code == HRESULT_FROM_WIN32(ERROR_INVALID_STATE) || attempt > std::size(kCreationPauses)) {
       return fail("failed to create the web view: " + failures);
     }
-    web.restart();
-    if (auto waited = EventLoop::pump_for(kCreationRetryDelay); !waited) {
+    if (auto waited = EventLoop::pump_for(kCreationPauses[attempt - 1]); !waited) {
       return std::unexpected(wait_stopped(waited.error(), made));
+    }
+    if (auto found = web.restart(); !found) {
+      RuntimeError error = std::move(found.error());
+      error.text += " (" + failures + ")";
+      return std::unexpected(runtime_failure(error));
     }
   }
 }

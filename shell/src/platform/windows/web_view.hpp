@@ -13,11 +13,13 @@
 #include <expected>
 #include <memory>
 #include <string>
+#include <variant>
 
 #include "../platform.hpp"
 #include "close_request.hpp"
 #include "com.hpp"
 #include "downloads.hpp"
+#include "event_loop.hpp"
 #include "event_registrations.hpp"
 #include "webview2_api.hpp"
 #include "webview2_runtime.hpp"
@@ -25,6 +27,11 @@
 namespace shell::platform::win32 {
 
 class TopLevelWindow;
+
+// Why an engine creation step gave no object: the engine's failure code, or the program's own
+// stop (its loop is ending, or the wait was asked for inside an engine callback). An engine
+// code is never taken for the program's stop, whatever its value (E_ABORT included).
+using StepFailure = std::variant<HRESULT, EventLoop::WaitStop>;
 
 class WebEnvironment {
  public:
@@ -38,11 +45,11 @@ class WebEnvironment {
 
   [[nodiscard]] const Context& context() const noexcept { return context_; }
   // The engine's environment, started on first use (dispatching the thread's messages until
-  // the engine answers); the engine's failure code, E_ABORT when the application was closed
-  // meanwhile.
-  [[nodiscard]] std::expected<wv2::ICoreWebView2Environment*, HRESULT> start();
-  // The next start() makes a new environment; web views made so far keep theirs.
-  void restart() noexcept { environment_.reset(); }
+  // the engine answers).
+  [[nodiscard]] std::expected<wv2::ICoreWebView2Environment*, StepFailure> start();
+  // The next start() makes a new environment from the runtime as it is found now (an update
+  // may have replaced it); web views made so far keep theirs. Fails when no runtime is usable.
+  [[nodiscard]] std::expected<void, RuntimeError> restart();
   // The started environment; null before start() succeeded.
   [[nodiscard]] wv2::ICoreWebView2Environment* environment() const noexcept {
     return environment_.get();
@@ -74,8 +81,9 @@ struct WebView {
 };
 
 // Creates the web view of `window` with its settings, page scripts, navigation policy, local
-// origin and guards. A failed creation is tried again a few times from a new environment,
-// after a short wait during which the loop runs; fails with each attempt's engine error. Once
+// origin and guards. A failed creation is tried again a few times from a new environment of
+// the runtime found anew, after growing waits during which the loop runs; fails with each
+// attempt's engine error. An engine that reports no runtime shows the dialog that says so. Once
 // the page lets the window close, `may_close` is posted to the window.
 [[nodiscard]] Result<std::unique_ptr<WebView>> create_web_view(WebEnvironment& web,
                                                                TopLevelWindow& window,

@@ -87,6 +87,8 @@
   X(ICoreWebView2PermissionRequestedEventArgs, IUnknown, "973AE2EF-FF18-4894-8FB2-3C758F046810")   \
   X(ICoreWebView2PermissionRequestedEventArgs2, ICoreWebView2PermissionRequestedEventArgs,         \
     "74D7127F-9DE6-4200-8734-42D6FB4FF741")                                                        \
+  X(ICoreWebView2PermissionRequestedEventArgs3, ICoreWebView2PermissionRequestedEventArgs2,        \
+    "E61670BC-3DCE-4177-86D2-C629AE3CB6AC")                                                        \
   X(ICoreWebView2ScriptDialogOpeningEventArgs, IUnknown, "7390BB70-ABE0-4843-9529-F143B31B03D6")   \
   X(ICoreWebView2DownloadOperation, IUnknown, "3D6B6CF2-AFE1-44C7-A995-C65117714336")              \
   X(ICoreWebView2DownloadStartingEventArgs, IUnknown, "E99BBE21-43E9-4544-A732-282764EAFA60")      \
@@ -541,6 +543,9 @@
 #define VORNAK_WV2_ICoreWebView2PermissionRequestedEventArgs2(M, P) \
   M(get_Handled, (BOOL * handled))                                  \
   M(put_Handled, (BOOL handled))
+#define VORNAK_WV2_ICoreWebView2PermissionRequestedEventArgs3(M, P) \
+  M(get_SavesInProfile, (BOOL * saves))                             \
+  M(put_SavesInProfile, (BOOL saves))
 
 #define VORNAK_WV2_ICoreWebView2ScriptDialogOpeningEventArgs(M, P) \
   M(get_Uri, (LPWSTR * uri))                                       \

@@ -1,5 +1,7 @@
 #include "webview2_runtime.hpp"
 
+#include <set>
+
 #include "executable.hpp"
 #include "handles.hpp"
 #include "paths/lexical.hpp"
@@ -17,6 +19,18 @@ std::optional<std::wstring> environment_variable(const wchar_t* name) {
   if (length == 0 || length >= size) return std::nullopt;
   value.resize(length);
   return value;
+}
+
+// Adds the folder of `dll` to the DLLs the process loads by name (process_start.cpp lets
+// only System32 and such added folders in), once: the engine loads its own DLLs from beside
+// it by name. A system without AddDllDirectory has no restriction to lift either.
+void admit_runtime_folder(const std::wstring& dll) {
+  using AddDllDirectoryFn = void* WINAPI(PCWSTR);  // a cookie; null on failure
+  static std::set<std::wstring> added;
+  const std::wstring folder = dll.substr(0, dll.find_last_of(L"\\/"));
+  if (folder.empty() || added.contains(folder)) return;
+  auto* add = system_function<AddDllDirectoryFn>(L"kernel32.dll", "AddDllDirectory");
+  if (add != nullptr && add(folder.c_str()) != nullptr) added.insert(folder);
 }
 
 }  // namespace
@@ -37,12 +51,16 @@ std::expected<LoadedRuntime, RuntimeError> load_webview2_runtime(const WebviewIn
   // The DLL's own folder for its dependencies, then the system folder; never the current
   // directory or PATH. The module stays loaded for the process: the engine's objects live
   // in it.
+  admit_runtime_folder(found->engine_dll);
   HMODULE module = LoadLibraryExW(found->engine_dll.c_str(), nullptr,
                                   LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (module == nullptr) {
-    return std::unexpected(RuntimeError{false, "cannot load the WebView2 engine " +
-                                                   to_utf8(found->engine_dll) + ": " +
-                                                   describe_system_error(GetLastError())});
+    // A runtime that cannot be used (damaged, half-updated, another architecture) is one the
+    // user has to install again.
+    const std::string reason = describe_system_error(GetLastError());
+    return std::unexpected(
+        RuntimeError{true, RuntimeMissing{}.describe() + " (cannot load the WebView2 engine " +
+                               to_utf8(found->engine_dll) + ": " + reason + ")"});
   }
   auto* create = module_function<wv2::CreateEnvironmentFn>(module, wv2::kCreateEnvironmentExport);
   if (create == nullptr) {

@@ -130,8 +130,18 @@ void TopLevelWindow::show_context_menu_later(std::function<void(HWND)> show) {
 
 void TopLevelWindow::request_close() noexcept {
   // One question at a time: a close request while one is open adds nothing.
-  if (asking_about_downloads_ || (web_view_ && web_view_->leave && web_view_->leave->waiting())) {
-    return;
+  if (asking_about_downloads_) return;
+  if (web_view_ && web_view_->leave) {
+    switch (web_view_->leave->on_close_request()) {
+      case core::CloseAnswer::Wait:
+        return;
+      case core::CloseAnswer::Close:
+        std::fputs("the page did not answer the close request; closing without it\n", stderr);
+        close_now();
+        return;
+      case core::CloseAnswer::Ask:
+        break;
+    }
   }
   if (!web_view_ || !web_view_->view || !web_view_->leave) {
     close_now();

@@ -48,6 +48,11 @@ class TopLevelWindow {
     return web_view_ ? web_view_->view.get() : nullptr;
   }
 
+  // What the window asks its page before it closes; null without a web view.
+  [[nodiscard]] std::shared_ptr<PageLeave> page_leave() const noexcept {
+    return web_view_ ? web_view_->leave : nullptr;
+  }
+
   // Shows the window; from then on `on_destroyed` runs once when the window is gone.
   void present(std::function<void()> on_destroyed);
   // Runs `show` (a context menu's own loop) from the window's message queue, once whatever
