@@ -109,13 +109,23 @@ beacon('dialogs', {answer, confirmed});
 """
 
 
-def test_an_http_challenge_from_the_frame_gets_no_dialog(dashboard, service, home):
-    service.route(EVIL, "/secret", CHALLENGE)
+# A web server that answers as if it were the user's proxy: no proxy stands between the window
+# and the frame's host, so the challenge is the page's and gets no dialog.
+PROXY_CHALLENGE = Response(407, page_html("<p>proxy</p>").encode(), {
+    "Content-Type": "text/html; charset=utf-8",
+    "Proxy-Authenticate": 'Basic realm="Proxy corporativo"'})
+
+
+@pytest.mark.parametrize("challenge", [CHALLENGE, PROXY_CHALLENGE], ids=["401", "407"])
+def test_an_http_challenge_from_the_frame_gets_no_dialog(dashboard, service, home, challenge):
+    service.route(EVIL, "/secret", challenge)
     dashboard(FRAME.format(src=f"https://{EVIL}/secret", attrs=""))
-    # The frame shows the 401 page (its beacon) instead of a credential dialog over the window.
+    # The frame shows the error page (its beacon) instead of a credential dialog over the window.
     beacon = service.wait_for_beacon(event="load", href=f"https://{EVIL}/secret", timeout=20)
     assert beacon["top"] is False
     assert home.recorder.entries() == []
+    sent = [r for r in service.requests(host=EVIL) if r["authorization"] or r["proxy_authorization"]]
+    assert sent == []
 
 
 def test_an_http_challenge_from_a_refused_top_level_host_goes_to_the_browser(
