@@ -72,6 +72,23 @@ TEST(NavigationDecision, ATargetThatDoesNotParseIsCancelledWithoutTheHook) {
   EXPECT_EQ(seen[0], "https://example.com/a%20b");  // the hook gets the parsed URL
 }
 
+// A data: document has no origin of its own to show or judge: the top document never becomes
+// one, and the hook (which would hand a refused address to another program) never sees it.
+TEST(NavigationDecision, ADataTargetIsCancelledWithoutTheHook) {
+  int calls = 0;
+  shell::NavigationHook hook = [&](const url::Url& /*target*/) {
+    ++calls;
+    return true;
+  };
+  EXPECT_FALSE(shell::core::allow_top_level_navigation(hook, "data:text/html,<h1>x</h1>"));
+  EXPECT_FALSE(shell::core::allow_top_level_navigation(hook, "DATA:,x"));
+  EXPECT_FALSE(shell::core::allow_top_level_navigation(hook, " data:text/plain;base64,eA=="));
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(shell::core::allow_top_level_navigation(hook, "https://vornak.es/data:x"));
+  EXPECT_TRUE(shell::core::allow_top_level_navigation(hook, "blob:https://vornak.es/1"));
+  EXPECT_EQ(calls, 2);
+}
+
 TEST(NavigationDecision, WithoutAHookEverythingGoesAhead) {
   EXPECT_TRUE(shell::core::allow_top_level_navigation({}, "file:///etc/passwd"));
 }
