@@ -34,7 +34,7 @@ WindowFeatures::WindowFeatures(TopLevelWindow& window)
                  download_notices_),
       offline_page_(window.navigation_policy()),
       crash_recovery_(window.web_view(), offline_page_),
-      permissions_(window, window.backend().web().notification_store().answers()),
+      permissions_(window, window.backend().web().notification_store()),
       close_requests_(window.gtk_window(), downloads_) {
   GtkWidget* view = GTK_WIDGET(window.web_view());
   gtk_widget_set_vexpand(view, TRUE);
