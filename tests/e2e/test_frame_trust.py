@@ -160,3 +160,15 @@ def test_a_refused_frame_cannot_save_a_service_file(dashboard, service, home, sc
     service.wait_for_beacon(event="load", host=REFUSED)
     time.sleep(QUIET)
     assert saved_files(home) == {}
+
+
+def test_a_refused_frame_redirected_to_a_service_file_saves_nothing(dashboard, service, home):
+    # The dashboard asks for the frame; the frame's server answers with a redirect to a file on
+    # the service's host: the response is on the service's address, with the dashboard's
+    # Referer, and is still the frame's own document.
+    service.route("vornak.es", "/datos.pdf", attachment(b"%PDF-1.4 datos", "datos.pdf"))
+    service.route(REFUSED, "/frame", redirect("https://vornak.es/datos.pdf"))
+    dashboard(FRAME.format(host=REFUSED, path="/frame"))
+    assert wait_until(lambda: service.requests(host="vornak.es", path="/datos.pdf"), timeout=20)
+    time.sleep(QUIET)
+    assert saved_files(home) == {}

@@ -124,8 +124,8 @@ def test_an_http_challenge_from_the_frame_gets_no_dialog(dashboard, service, hom
     beacon = service.wait_for_beacon(event="load", href=f"https://{EVIL}/secret", timeout=20)
     assert beacon["top"] is False
     assert home.recorder.entries() == []
-    sent = [r for r in service.requests(host=EVIL) if r["authorization"] or r["proxy_authorization"]]
-    assert sent == []
+    assert [r for r in service.requests(host=EVIL)
+            if r["authorization"] or r["proxy_authorization"]] == []
 
 
 def test_an_http_challenge_from_a_refused_top_level_host_goes_to_the_browser(
