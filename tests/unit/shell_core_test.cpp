@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bridge/dispatcher.hpp"
+#include "core/fullscreen_notice.hpp"
 #include "core/handover_text.hpp"
 #include "core/icon_size.hpp"
 #include "core/navigation.hpp"
@@ -87,6 +88,24 @@ TEST(NavigationDecision, ADataTargetIsCancelledWithoutTheHook) {
   EXPECT_TRUE(shell::core::allow_top_level_navigation(hook, "https://vornak.es/data:x"));
   EXPECT_TRUE(shell::core::allow_top_level_navigation(hook, "blob:https://vornak.es/1"));
   EXPECT_EQ(calls, 2);
+}
+
+TEST(FullscreenNotice, NamesTheTopDocumentsHostAndHowToLeave) {
+  const std::pair<std::string, std::string> rows[] = {
+      {"https://vornak.es/dashboard/", "vornak.es"},
+      {"https://JS.Stripe.com:8443/pago?x=1#y", "js.stripe.com"},
+      {"https://user:pw@accounts.google.com/", "accounts.google.com"},
+      {"https://vornak.es.refused.example/", "vornak.es.refused.example"},
+      {"https://[::1]/", "[::1]"},
+      {"about:blank", "Esta página"},
+      {"data:text/html,vornak.es", "Esta página"},
+      {"", "Esta página"},
+  };
+  for (const auto& [top, who] : rows) {
+    EXPECT_EQ(shell::core::fullscreen_notice(top),
+              who + " ocupa toda la pantalla. Pulsa Esc para salir de la pantalla completa")
+        << top;
+  }
 }
 
 TEST(NavigationDecision, WithoutAHookEverythingGoesAhead) {
