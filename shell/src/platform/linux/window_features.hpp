@@ -14,6 +14,7 @@
 #include "platform/linux/download_notice.hpp"
 #include "platform/linux/downloads.hpp"
 #include "platform/linux/find_bar.hpp"
+#include "platform/linux/fullscreen_notice.hpp"
 #include "platform/linux/offline_page.hpp"
 #include "platform/linux/permission_requests.hpp"
 
@@ -40,6 +41,7 @@ class WindowFeatures {
   FindBar find_bar_;
   GtkWidget* content_;
   DownloadNotices download_notices_;
+  FullscreenNotice fullscreen_notice_;
   ViewDownloads downloads_;
   OfflinePage offline_page_;
   CrashRecovery crash_recovery_;
