@@ -12,6 +12,7 @@
 #include "bridge/dispatcher.hpp"
 #include "core/fullscreen_notice.hpp"
 #include "core/handover_text.hpp"
+#include "core/host_strip.hpp"
 #include "core/icon_size.hpp"
 #include "core/navigation.hpp"
 #include "core/opener_commands.hpp"
@@ -106,6 +107,34 @@ TEST(FullscreenNotice, NamesTheTopDocumentsHostAndHowToLeave) {
               who + " ocupa toda la pantalla. Pulsa Esc para salir de la pantalla completa")
         << top;
   }
+}
+
+TEST(HostStrip, NamesEveryTopDocumentButTheServices) {
+  // The service on vornak.es, a partner on stripe.com, nobody else.
+  const shell::OriginClassifier classify = [](const url::Url& origin) {
+    const std::string_view host = origin.hostname();
+    if (origin.scheme() != "https") return shell::OriginTrust::untrusted;
+    if (host == "vornak.es" || host.ends_with(".vornak.es")) return shell::OriginTrust::service;
+    if (host == "stripe.com" || host.ends_with(".stripe.com")) return shell::OriginTrust::partner;
+    return shell::OriginTrust::untrusted;
+  };
+  const std::pair<std::string, std::optional<std::string>> rows[] = {
+      {"https://vornak.es/dashboard/", std::nullopt},
+      {"https://app.vornak.es:8443/x", std::nullopt},
+      {"blob:https://vornak.es/3b1c", std::nullopt},
+      {"https://js.stripe.com/pago", "js.stripe.com"},
+      {"https://user:pw@checkout.stripe.com/", "checkout.stripe.com"},
+      {"http://vornak.es/", "vornak.es"},
+      {"https://vornak.es.refused.example/", "vornak.es.refused.example"},
+      {"blob:https://js.stripe.com/3b1c", "js.stripe.com"},
+      {"about:blank", "about:"},
+      {"data:text/html,x", "data:"},
+      {"", "?"},
+  };
+  for (const auto& [top, strip] : rows) {
+    EXPECT_EQ(shell::core::host_strip(classify, top), strip) << top;
+  }
+  EXPECT_EQ(shell::core::host_strip({}, "https://refused.example/"), std::nullopt);
 }
 
 TEST(NavigationDecision, WithoutAHookEverythingGoesAhead) {
