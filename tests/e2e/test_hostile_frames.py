@@ -212,10 +212,12 @@ def six_downloads(service):
     for i in range(6):
         service.route("vornak.es", f"/facturas/{i}",
                       attachment(f"factura {i}".encode(), "factura.pdf", delay=1.0))
-    # One frame each: downloads started by one frame's navigations would replace each other.
-    frames = ("for (let i = 0; i < 6; i++) { const f = document.createElement('iframe');"
-              " f.src = '/facturas/' + i; document.body.append(f); }")
-    return button(0, frames)
+    # Download links: a frame's own document is never saved, and downloads started by
+    # navigations of one document would replace each other.
+    links = ("for (let i = 0; i < 6; i++) setTimeout(() => { const a = document.createElement('a');"
+             " a.href = '/facturas/' + i; a.download = 'factura.pdf'; document.body.append(a);"
+             " a.click(); }, 100 * i);")
+    return button(0, links)
 
 
 DOWNLOADS = [
