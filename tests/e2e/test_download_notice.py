@@ -119,11 +119,19 @@ OPENED_OR_NOT = [
     # A program named as a document: the type comes from the content too.
     pytest.param("factura", "application/octet-stream",
                  b"\x7fELF\x02\x01\x01" + b"\x00" * 57, False, id="program-without-extension"),
+    # Disk images, packages and bundles install or run software: shown in their folder only.
+    pytest.param("instalador.iso", "application/octet-stream",
+                 b"\x00" * 0x8001 + b"CD001\x01" + b"\x00" * 64, False, id="disk-image"),
+    pytest.param("programa.flatpak", "application/octet-stream",
+                 b"xdg-app\x00" + b"\x00" * 64, False, id="flatpak-bundle"),
+    pytest.param("programa.snap", "application/octet-stream",
+                 b"hsqs" + b"\x00" * 92, False, id="snap"),
+    pytest.param("clientes.csv", "text/csv", b"nombre;importe\nAna;12\n", True, id="csv"),
 ]
 
 
 @pytest.mark.parametrize("name,content_type,content,offers_open", OPENED_OR_NOT)
-def test_open_is_offered_only_for_files_that_cannot_run(dashboard, service, home,
+def test_open_is_offered_only_for_allowed_types(dashboard, service, home,
                                                         accessible_bus, name, content_type,
                                                         content, offers_open):
     service.route("vornak.es", "/descarga", Response(200, content, {

@@ -8,7 +8,8 @@ import time
 import pytest
 
 from harness import desktop
-from harness.server import Response, html, link, page_html, redirect, center_of
+from conftest import _wait_until_the_page_takes_input
+from harness.server import Response, button, html, link, page_html, redirect, center_of
 from test_hostile_frames import CHALLENGE, QUIET, attachment, saved_files, wait_until
 
 SERVICE, PARTNER, REFUSED = "app.vornak.es", "js.stripe.com", "frames.refused.example"
@@ -95,6 +96,49 @@ def test_a_partner_as_the_top_document_keeps_its_dialogs(dashboard, service):
     assert shows_prompt(app, service, PARTNER)
 
 
+def test_a_partner_asking_for_notifications_as_the_top_document_gets_none_for_its_frames(
+        dashboard, service):
+    # The partner's page asks as the top document; were a dialog shown, the user allows. After
+    # a restart (the answer is remembered for the origin, not for where it was given) the
+    # dashboard puts the partner in a frame, which reads its permission and asks again.
+    ask = "Notification.requestPermission().then((p) => beacon('permission', {state: p}))"
+    service.route(PARTNER, "/pago", html(button(0, ask)))
+    app = dashboard(link(0, f"https://{PARTNER}/pago"))
+    since = time.monotonic()
+    app.click(*center_of(0))
+    service.wait_for_beacon(event="load", host=PARTNER, top=True, after=since)
+    _wait_until_the_page_takes_input(app, service, since)
+    app.click(*center_of(0))
+    try:
+        dialog = desktop.wait_for_window(app, "^Notificaciones", timeout=QUIET + 2)
+        desktop._run(app, ["xdotool", "windowactivate", "--sync", dialog], check=False)
+        desktop.press(app, "alt+p")
+    except AssertionError:
+        pass
+    service.wait_for_beacon(event="permission", host=PARTNER, top=True, timeout=15)
+    app.close()
+    assert app.wait() == 0
+
+    service.reset()
+    assert_a_partner_frame_gets_no_notifications(dashboard, service)
+
+
+def assert_a_partner_frame_gets_no_notifications(dashboard, service):
+    at_load = "beacon('permission-at-load', {state: Notification.permission});"
+    dashboard(frame_page(service, PARTNER, at_load + NOTIFY))
+    assert service.wait_for_beacon(event="permission-at-load", host=PARTNER)["state"] != "granted"
+    assert service.wait_for_beacon(event="permission", host=PARTNER, timeout=15)["state"] != \
+        "granted"
+
+
+def test_a_partner_allowed_notifications_by_an_earlier_version_gets_none_for_its_frames(
+        dashboard, service, home):
+    answers = home.data / "es.vornak.desktop" / "notification-permissions"
+    answers.parent.mkdir(parents=True, exist_ok=True)
+    answers.write_text(f"allow https://{PARTNER}\nallow https://vornak.es\n")
+    assert_a_partner_frame_gets_no_notifications(dashboard, service)
+
+
 def test_a_dashboard_link_that_redirects_to_a_storage_host_is_saved(dashboard, service, home):
     service.route("vornak.es", "/factura/123", redirect("https://www.refused.example/f/123?sig=1"))
     service.route("www.refused.example", "/f/123", attachment(b"%PDF-1.4 factura", "f-123.pdf"))
@@ -114,5 +158,17 @@ def test_a_refused_frame_cannot_save_a_service_file(dashboard, service, home, sc
     service.route("vornak.es", "/datos.pdf", attachment(b"%PDF-1.4 datos", "datos.pdf"))
     dashboard(frame_page(service, REFUSED, f"setTimeout(() => {{ {script} }}, 200);"))
     service.wait_for_beacon(event="load", host=REFUSED)
+    time.sleep(QUIET)
+    assert saved_files(home) == {}
+
+
+def test_a_refused_frame_redirected_to_a_service_file_saves_nothing(dashboard, service, home):
+    # The dashboard asks for the frame; the frame's server answers with a redirect to a file on
+    # the service's host: the response is on the service's address, with the dashboard's
+    # Referer, and is still the frame's own document.
+    service.route("vornak.es", "/datos.pdf", attachment(b"%PDF-1.4 datos", "datos.pdf"))
+    service.route(REFUSED, "/frame", redirect("https://vornak.es/datos.pdf"))
+    dashboard(FRAME.format(host=REFUSED, path="/frame"))
+    assert wait_until(lambda: service.requests(host="vornak.es", path="/datos.pdf"), timeout=20)
     time.sleep(QUIET)
     assert saved_files(home) == {}

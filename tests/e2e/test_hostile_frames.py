@@ -109,13 +109,23 @@ beacon('dialogs', {answer, confirmed});
 """
 
 
-def test_an_http_challenge_from_the_frame_gets_no_dialog(dashboard, service, home):
-    service.route(EVIL, "/secret", CHALLENGE)
+# A web server that answers as if it were the user's proxy: no proxy stands between the window
+# and the frame's host, so the challenge is the page's and gets no dialog.
+PROXY_CHALLENGE = Response(407, page_html("<p>proxy</p>").encode(), {
+    "Content-Type": "text/html; charset=utf-8",
+    "Proxy-Authenticate": 'Basic realm="Proxy corporativo"'})
+
+
+@pytest.mark.parametrize("challenge", [CHALLENGE, PROXY_CHALLENGE], ids=["401", "407"])
+def test_an_http_challenge_from_the_frame_gets_no_dialog(dashboard, service, home, challenge):
+    service.route(EVIL, "/secret", challenge)
     dashboard(FRAME.format(src=f"https://{EVIL}/secret", attrs=""))
-    # The frame shows the 401 page (its beacon) instead of a credential dialog over the window.
+    # The frame shows the error page (its beacon) instead of a credential dialog over the window.
     beacon = service.wait_for_beacon(event="load", href=f"https://{EVIL}/secret", timeout=20)
     assert beacon["top"] is False
     assert home.recorder.entries() == []
+    assert [r for r in service.requests(host=EVIL)
+            if r["authorization"] or r["proxy_authorization"]] == []
 
 
 def test_an_http_challenge_from_a_refused_top_level_host_goes_to_the_browser(
@@ -202,10 +212,12 @@ def six_downloads(service):
     for i in range(6):
         service.route("vornak.es", f"/facturas/{i}",
                       attachment(f"factura {i}".encode(), "factura.pdf", delay=1.0))
-    # One frame each: downloads started by one frame's navigations would replace each other.
-    frames = ("for (let i = 0; i < 6; i++) { const f = document.createElement('iframe');"
-              " f.src = '/facturas/' + i; document.body.append(f); }")
-    return button(0, frames)
+    # Download links: a frame's own document is never saved, and downloads started by
+    # navigations of one document would replace each other.
+    links = ("for (let i = 0; i < 6; i++) setTimeout(() => { const a = document.createElement('a');"
+             " a.href = '/facturas/' + i; a.download = 'factura.pdf'; document.body.append(a);"
+             " a.click(); }, 100 * i);")
+    return button(0, links)
 
 
 DOWNLOADS = [

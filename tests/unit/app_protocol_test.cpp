@@ -12,13 +12,13 @@ using shell::core::AppProtocolAnswer;
 using shell::core::AppProtocolRequest;
 using shell::core::Position;
 
-struct Case {
+struct AppProtocolCase {
   const char* name;
   AppProtocolRequest request;
   AppProtocolAnswer answer;
 };
 
-class AppProtocols : public testing::TestWithParam<Case> {};
+class AppProtocols : public testing::TestWithParam<AppProtocolCase> {};
 
 TEST_P(AppProtocols, AreAnsweredByPositionTrustAndGesture) {
   EXPECT_EQ(shell::core::answer_app_protocol(GetParam().request), GetParam().answer);
@@ -31,18 +31,18 @@ constexpr auto refuse = AppProtocolAnswer::refuse, hand_over = AppProtocolAnswer
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AppProtocols,
-    testing::Values(Case{"ServiceTopMailto", {S, top, true, false, true}, hand_over},
-                    Case{"PartnerTopTel", {P, top, true, false, true}, hand_over},
-                    Case{"ServiceTopOtherApp", {S, top, true, false, false}, prompt},
-                    Case{"StrangerTop", {U, top, true, false, true}, refuse},
-                    Case{"ServiceFrame", {S, frame, true, false, true}, refuse},
-                    Case{"ServiceFrameOtherApp", {S, frame, true, false, false}, refuse},
-                    Case{"PartnerFrame", {P, frame, true, false, true}, refuse},
-                    Case{"StrangerFrame", {U, frame, true, false, true}, refuse},
-                    Case{"NoGesture", {S, top, false, false, true}, refuse},
-                    Case{"NoGestureOtherApp", {S, top, false, false, false}, refuse},
-                    Case{"GestureSpent", {S, top, true, true, true}, refuse},
-                    Case{"GestureSpentOtherApp", {S, top, true, true, false}, refuse}),
+    testing::Values(AppProtocolCase{"ServiceTopMailto", {S, top, true, false, true}, hand_over},
+                    AppProtocolCase{"PartnerTopTel", {P, top, true, false, true}, hand_over},
+                    AppProtocolCase{"ServiceTopOtherApp", {S, top, true, false, false}, prompt},
+                    AppProtocolCase{"StrangerTop", {U, top, true, false, true}, refuse},
+                    AppProtocolCase{"ServiceFrame", {S, frame, true, false, true}, refuse},
+                    AppProtocolCase{"ServiceFrameOtherApp", {S, frame, true, false, false}, refuse},
+                    AppProtocolCase{"PartnerFrame", {P, frame, true, false, true}, refuse},
+                    AppProtocolCase{"StrangerFrame", {U, frame, true, false, true}, refuse},
+                    AppProtocolCase{"NoGesture", {S, top, false, false, true}, refuse},
+                    AppProtocolCase{"NoGestureOtherApp", {S, top, false, false, false}, refuse},
+                    AppProtocolCase{"GestureSpent", {S, top, true, true, true}, refuse},
+                    AppProtocolCase{"GestureSpentOtherApp", {S, top, true, true, false}, refuse}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -14,13 +14,13 @@ using shell::core::CloseAnswer;
 using shell::core::CloseWait;
 using namespace std::chrono_literals;
 
-struct Case {
+struct CloseWaitCase {
   std::string name;
   CloseWait wait;
   CloseAnswer expected;
 };
 
-class CloseWaitCases : public testing::TestWithParam<Case> {};
+class CloseWaitCases : public testing::TestWithParam<CloseWaitCase> {};
 
 TEST_P(CloseWaitCases, Answer) {
   EXPECT_EQ(answer_close_request(GetParam().wait), GetParam().expected);
@@ -28,14 +28,15 @@ TEST_P(CloseWaitCases, Answer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Both, CloseWaitCases,
-    testing::Values(Case{"NothingPendingAsks", {false, false, 0s}, CloseAnswer::Ask},
-                    Case{"AnOldAnsweredWaitAsks", {false, false, 60s}, CloseAnswer::Ask},
-                    Case{"JustAskedWaits", {true, false, 1s}, CloseAnswer::Wait},
-                    Case{"JustUnderTheAnswerTimeWaits", {true, false, 4999ms}, CloseAnswer::Wait},
-                    Case{"NoAnswerInTimeCloses", {true, false, 5s}, CloseAnswer::Close},
-                    Case{"QuestionOnScreenWaits", {true, true, 1s}, CloseAnswer::Wait},
-                    // The user may take as long as they like to answer.
-                    Case{"QuestionOnScreenLongWaits", {true, true, 10min}, CloseAnswer::Wait}),
-    [](const testing::TestParamInfo<Case>& c) { return c.param.name; });
+    testing::Values(
+        CloseWaitCase{"NothingPendingAsks", {false, false, 0s}, CloseAnswer::Ask},
+        CloseWaitCase{"AnOldAnsweredWaitAsks", {false, false, 60s}, CloseAnswer::Ask},
+        CloseWaitCase{"JustAskedWaits", {true, false, 1s}, CloseAnswer::Wait},
+        CloseWaitCase{"JustUnderTheAnswerTimeWaits", {true, false, 4999ms}, CloseAnswer::Wait},
+        CloseWaitCase{"NoAnswerInTimeCloses", {true, false, 5s}, CloseAnswer::Close},
+        CloseWaitCase{"QuestionOnScreenWaits", {true, true, 1s}, CloseAnswer::Wait},
+        // The user may take as long as they like to answer.
+        CloseWaitCase{"QuestionOnScreenLongWaits", {true, true, 10min}, CloseAnswer::Wait}),
+    [](const testing::TestParamInfo<CloseWaitCase>& c) { return c.param.name; });
 
 }  // namespace

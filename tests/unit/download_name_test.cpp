@@ -90,7 +90,38 @@ INSTANTIATE_TEST_SUITE_P(
                  "a\xE2\x80\x90"
                  "b\xC2\xA0"
                  "c.pdf"},
-        NameCase{"\xE2\x80\xAE", posix, "download"}));
+        NameCase{"\xE2\x80\xAE", posix, "download"},
+        // U+061C ARABIC LETTER MARK (bidirectional), U+2028/2029 line and paragraph separators,
+        // the zero-width space, non-joiner, joiner, word joiner and U+FEFF
+        NameCase{"fdp\xD8\x9C"
+                 ".exe",
+                 windows, "fdp.exe"},
+        NameCase{"a\xE2\x80\xA8"
+                 "b\xE2\x80\xA9"
+                 "c.pdf",
+                 posix, "abc.pdf"},
+        NameCase{"a\xE2\x80\x8B"
+                 "b\xE2\x80\x8C"
+                 "c\xE2\x80\x8D"
+                 "d\xE2\x81\xA0"
+                 "e\xEF\xBB\xBF"
+                 ".pdf",
+                 posix, "abcde.pdf"},
+        NameCase{"\xEF\xBB\xBF"
+                 ".bashrc",
+                 posix, "bashrc"},
+        // neighbours of these stay (U+061B ARABIC SEMICOLON, U+2027, U+2061, U+FEFE)
+        NameCase{"a\xD8\x9B"
+                 "b\xE2\x80\xA7"
+                 "c\xE2\x81\xA1"
+                 "d\xEF\xBB\xBE"
+                 ".pdf",
+                 posix,
+                 "a\xD8\x9B"
+                 "b\xE2\x80\xA7"
+                 "c\xE2\x81\xA1"
+                 "d\xEF\xBB\xBE"
+                 ".pdf"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, SafeNames,
@@ -113,7 +144,21 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"...", windows, "download"}, NameCase{". .", windows, "download"},
         // other characters Windows refuses
         NameCase{"a<b>c\"d|e?f*g.pdf", windows, "a_b_c_d_e_f_g.pdf"},
-        NameCase{"line\nbreak\t.pdf", windows, "linebreak.pdf"}));
+        NameCase{"line\nbreak\t.pdf", windows, "linebreak.pdf"},
+        // device names and trailing spaces judged on the name as shortened to fit
+        NameCase{"CON" + std::string(260, ' ') + "x.pdf", windows, "_CON.pdf"},
+        NameCase{"nul" + std::string(300, ' ') + "x", windows, "_nul"},
+        NameCase{"informe" + std::string(250, ' ') + "y.pdf", windows, "informe.pdf"}));
+
+// The name as shortened to fit a limit is judged again (here a 20-byte limit).
+TEST(SafeNames, AShortenedWindowsNameIsNoDeviceAndEndsInNoSpace) {
+  EXPECT_EQ(shell::core::safe_download_name("AUX" + std::string(30, ' ') + "z.txt", windows, 20),
+            "_AUX.txt");
+  EXPECT_EQ(shell::core::safe_download_name("COM1" + std::string(30, ' ') + "z", windows, 20),
+            "_COM1");
+  EXPECT_EQ(shell::core::safe_download_name("LPT1" + std::string(30, 'x') + ".txt", windows, 20),
+            "LPT1" + std::string(12, 'x') + ".txt");
+}
 
 struct NumberedCase {
   std::string name;

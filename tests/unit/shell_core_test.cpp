@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "bridge/dispatcher.hpp"
+#include "core/fullscreen_notice.hpp"
 #include "core/handover_text.hpp"
+#include "core/host_strip.hpp"
 #include "core/icon_size.hpp"
 #include "core/navigation.hpp"
 #include "core/opener_commands.hpp"
@@ -70,6 +72,69 @@ TEST(NavigationDecision, ATargetThatDoesNotParseIsCancelledWithoutTheHook) {
   EXPECT_FALSE(shell::core::allow_top_level_navigation(hook, "HTTPS://Example.COM/a b"));
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0], "https://example.com/a%20b");  // the hook gets the parsed URL
+}
+
+// A data: document has no origin of its own to show or judge: the top document never becomes
+// one, and the hook (which would hand a refused address to another program) never sees it.
+TEST(NavigationDecision, ADataTargetIsCancelledWithoutTheHook) {
+  int calls = 0;
+  shell::NavigationHook hook = [&](const url::Url& /*target*/) {
+    ++calls;
+    return true;
+  };
+  EXPECT_FALSE(shell::core::allow_top_level_navigation(hook, "data:text/html,<h1>x</h1>"));
+  EXPECT_FALSE(shell::core::allow_top_level_navigation(hook, "DATA:,x"));
+  EXPECT_FALSE(shell::core::allow_top_level_navigation(hook, " data:text/plain;base64,eA=="));
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(shell::core::allow_top_level_navigation(hook, "https://vornak.es/data:x"));
+  EXPECT_TRUE(shell::core::allow_top_level_navigation(hook, "blob:https://vornak.es/1"));
+  EXPECT_EQ(calls, 2);
+}
+
+TEST(FullscreenNotice, NamesTheTopDocumentsHostAndHowToLeave) {
+  const std::pair<std::string, std::string> rows[] = {
+      {"https://vornak.es/dashboard/", "vornak.es"},
+      {"https://JS.Stripe.com:8443/pago?x=1#y", "js.stripe.com"},
+      {"https://user:pw@accounts.google.com/", "accounts.google.com"},
+      {"https://vornak.es.refused.example/", "vornak.es.refused.example"},
+      {"https://[::1]/", "[::1]"},
+      {"about:blank", "Esta página"},
+      {"data:text/html,vornak.es", "Esta página"},
+      {"", "Esta página"},
+  };
+  for (const auto& [top, who] : rows) {
+    EXPECT_EQ(shell::core::fullscreen_notice(top),
+              who + " ocupa toda la pantalla. Pulsa Esc para salir de la pantalla completa")
+        << top;
+  }
+}
+
+TEST(HostStrip, NamesEveryTopDocumentButTheServices) {
+  // The service on vornak.es, a partner on stripe.com, nobody else.
+  const shell::OriginClassifier classify = [](const url::Url& origin) {
+    const std::string_view host = origin.hostname();
+    if (origin.scheme() != "https") return shell::OriginTrust::untrusted;
+    if (host == "vornak.es" || host.ends_with(".vornak.es")) return shell::OriginTrust::service;
+    if (host == "stripe.com" || host.ends_with(".stripe.com")) return shell::OriginTrust::partner;
+    return shell::OriginTrust::untrusted;
+  };
+  const std::pair<std::string, std::optional<std::string>> rows[] = {
+      {"https://vornak.es/dashboard/", std::nullopt},
+      {"https://app.vornak.es:8443/x", std::nullopt},
+      {"blob:https://vornak.es/3b1c", std::nullopt},
+      {"https://js.stripe.com/pago", "js.stripe.com"},
+      {"https://user:pw@checkout.stripe.com/", "checkout.stripe.com"},
+      {"http://vornak.es/", "vornak.es"},
+      {"https://vornak.es.refused.example/", "vornak.es.refused.example"},
+      {"blob:https://js.stripe.com/3b1c", "js.stripe.com"},
+      {"about:blank", "about:"},
+      {"data:text/html,x", "data:"},
+      {"", "?"},
+  };
+  for (const auto& [top, strip] : rows) {
+    EXPECT_EQ(shell::core::host_strip(classify, top), strip) << top;
+  }
+  EXPECT_EQ(shell::core::host_strip({}, "https://refused.example/"), std::nullopt);
 }
 
 TEST(NavigationDecision, WithoutAHookEverythingGoesAhead) {

@@ -90,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct DecisionCase {
   OriginTrust trust;
   Position position;
-  bool trusted;  // script dialogs, challenges, notifications, downloads, external launches
+  bool trusted;        // script dialogs, challenges, downloads, external launches
+  bool notifications;  // the service alone: a grant is the origin's, in every frame after it
 };
 
 class Decisions : public testing::TestWithParam<DecisionCase> {};
@@ -102,7 +103,8 @@ TEST_P(Decisions, AnswerEveryQuestionAlike) {
   EXPECT_EQ(may_show_script_dialog(c.trust, c.position), c.trusted);
   EXPECT_EQ(answer_challenge(c.trust, c.position, false),
             c.trusted ? ChallengeAnswer::prompt : ChallengeAnswer::refuse);
-  EXPECT_EQ(may_ask_permission(c.trust, c.position, PermissionKind::notifications), c.trusted);
+  EXPECT_EQ(may_ask_permission(c.trust, c.position, PermissionKind::notifications),
+            c.notifications);
   EXPECT_EQ(may_start_download(c.trust, c.position), c.trusted);
   EXPECT_EQ(may_launch_external(c.trust, c.position), c.trusted);
   // The proxy's challenge is the engine's, whoever asked; other permissions never are asked.
@@ -110,13 +112,13 @@ TEST_P(Decisions, AnswerEveryQuestionAlike) {
   EXPECT_FALSE(may_ask_permission(c.trust, c.position, PermissionKind::other));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Decisions,
-                         testing::Values(DecisionCase{OriginTrust::service, Position::top, true},
-                                         DecisionCase{OriginTrust::service, Position::frame, true},
-                                         DecisionCase{OriginTrust::partner, Position::top, true},
-                                         DecisionCase{OriginTrust::partner, Position::frame, false},
-                                         DecisionCase{OriginTrust::untrusted, Position::top, false},
-                                         DecisionCase{OriginTrust::untrusted, Position::frame,
-                                                      false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Decisions,
+    testing::Values(DecisionCase{OriginTrust::service, Position::top, true, true},
+                    DecisionCase{OriginTrust::service, Position::frame, true, true},
+                    DecisionCase{OriginTrust::partner, Position::top, true, false},
+                    DecisionCase{OriginTrust::partner, Position::frame, false, false},
+                    DecisionCase{OriginTrust::untrusted, Position::top, false, false},
+                    DecisionCase{OriginTrust::untrusted, Position::frame, false, false}));
 
 }  // namespace

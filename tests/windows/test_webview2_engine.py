@@ -600,7 +600,9 @@ def test_permission_requests_follow_the_trust_rules(running, uri, kind, state):
         assert not event["saves_in_profile"]
 
 
-def test_a_partner_as_the_top_document_may_ask(running):
+def test_a_partner_as_the_top_document_keeps_its_challenges_but_gets_no_notifications(running):
+    # A grant holds for the origin wherever it appears later, frames included: only the
+    # service is asked.
     running.send("navigate", "https://js.stripe.com/pay")
     try:
         permission = running.send("permission", PARTNER, PERMISSION_NOTIFICATIONS)
@@ -608,7 +610,7 @@ def test_a_partner_as_the_top_document_may_ask(running):
     finally:
         running.send("navigate", START_URL)  # the next test's top document
     (event,) = [r for r in permission if r["name"] == "ICoreWebView2.PermissionRequested"]
-    assert event["state"] == STATE_DEFAULT
+    assert event["state"] == STATE_DENY
     (event,) = [r for r in records
                 if r["name"] == "ICoreWebView2_10.BasicAuthenticationRequested"]
     assert event["cancel"] is False

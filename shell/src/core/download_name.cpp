@@ -58,18 +58,21 @@ void trim_trailing_dots_and_spaces(std::string& text) {
   while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
 }
 
-// Whether `text` starts with a character no file name shows: a C0 or C1 control, DEL, or a
-// bidirectional control (U+200E/F, U+202A-E, U+2066-9), which can make "fdp.exe" read as
-// "exe.pdf". Its length in bytes, or 0.
+// Whether `text` starts with a character no file name shows: a C0 or C1 control, DEL, a
+// bidirectional control (U+061C, U+200E/F, U+202A-E, U+2066-9), which can make "fdp.exe" read
+// as "exe.pdf", a line or paragraph separator (U+2028/9), or a zero-width character (U+200B-D,
+// U+2060, U+FEFF), which makes two different names look the same. Its length in bytes, or 0.
 std::size_t invisible_control_at(std::string_view text) noexcept {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   if (byte(0) < 0x20 || byte(0) == 0x7F) return 1;
   if (text.size() >= 2 && byte(0) == 0xC2 && byte(1) >= 0x80 && byte(1) <= 0x9F) return 2;
+  if (text.size() >= 2 && byte(0) == 0xD8 && byte(1) == 0x9C) return 2;
   if (text.size() >= 3 && byte(0) == 0xE2) {
-    if (byte(1) == 0x80 && (byte(2) == 0x8E || byte(2) == 0x8F)) return 3;
-    if (byte(1) == 0x80 && byte(2) >= 0xAA && byte(2) <= 0xAE) return 3;
-    if (byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9) return 3;
+    if (byte(1) == 0x80 && byte(2) >= 0x8B && byte(2) <= 0x8F) return 3;
+    if (byte(1) == 0x80 && byte(2) >= 0xA8 && byte(2) <= 0xAE) return 3;
+    if (byte(1) == 0x81 && (byte(2) == 0xA0 || (byte(2) >= 0xA6 && byte(2) <= 0xA9))) return 3;
   }
+  if (text.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) return 3;
   return 0;
 }
 
@@ -134,10 +137,17 @@ std::string safe_download_name(std::string_view suggested, FileNameRules rules,
     std::ranges::replace_if(name, forbidden_on_windows, '_');
     // Windows drops them when it opens the file, so "a.exe." would be saved as "a.exe".
     trim_trailing_dots_and_spaces(name);
-    if (is_windows_device_name(name)) name = "_" + name;
   }
   if (name.empty()) name = kFallbackName;
-  return numbered_download_name(name, 0, max_bytes);
+  name = numbered_download_name(name, 0, max_bytes);
+  if (rules == FileNameRules::windows) {
+    // Judged on the name as shortened: "CON", 260 spaces and "x.pdf" is cut to "CON.pdf".
+    trim_trailing_dots_and_spaces(name);
+    if (name.empty()) name = kFallbackName;
+    // The prefix makes it no device however it is cut again to fit.
+    if (is_windows_device_name(name)) name = numbered_download_name("_" + name, 0, max_bytes);
+  }
+  return name;
 }
 
 std::string download_path(std::string_view folder, std::string_view suggested, unsigned n,

@@ -31,10 +31,11 @@ inline constexpr std::size_t kMaxFileNameBytes = 255;
 inline constexpr std::size_t kMaxExtensionBytes = 16;
 
 // The suggested name made into one file name that is safe under `rules`: its last path
-// component only, without control characters (bidirectional ones included) or leading dots,
-// characters the rules forbid replaced by '_', a device name prefixed with '_', "download"
-// when nothing usable is left; at most `max_bytes` long, shortened keeping its extension and
-// whole UTF-8 characters.
+// component only, without control characters (bidirectional ones, line and paragraph
+// separators and zero-width characters included) or leading dots, characters the rules forbid
+// replaced by '_', "download" when nothing usable is left; at most `max_bytes` long, shortened
+// keeping its extension and whole UTF-8 characters. On Windows's rules the shortened name
+// ends in no dot or space and a device name gets a '_' in front.
 [[nodiscard]] std::string safe_download_name(std::string_view suggested, FileNameRules rules,
                                              std::size_t max_bytes = kMaxFileNameBytes);
 

@@ -60,8 +60,11 @@ ChallengeAnswer answer_challenge(OriginTrust trust, Position position, bool for_
   return is_trusted(trust, position) ? ChallengeAnswer::prompt : ChallengeAnswer::refuse;
 }
 
-bool may_ask_permission(OriginTrust trust, Position position, PermissionKind kind) noexcept {
-  return kind == PermissionKind::notifications && is_trusted(trust, position);
+bool may_ask_permission(OriginTrust trust, Position /*position*/, PermissionKind kind) noexcept {
+  // The engines keep a grant for the origin, not for the place it was given in: a partner
+  // granted as the top document could then notify from a frame inside any page. Only the
+  // service, trusted wherever it appears, is asked.
+  return kind == PermissionKind::notifications && trust == OriginTrust::service;
 }
 
 bool may_start_download(OriginTrust initiator, Position position) noexcept {

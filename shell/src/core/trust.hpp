@@ -46,7 +46,9 @@ enum class ChallengeAnswer {
 [[nodiscard]] ChallengeAnswer answer_challenge(OriginTrust trust, Position position,
                                                bool for_proxy) noexcept;
 
-// Whether the user is asked at all; every other request is denied without asking.
+// Whether the user is asked at all; every other request is denied without asking. Only
+// notifications are asked for, and only for the service (as the top document or in a frame):
+// an answer holds for the origin wherever it appears later.
 [[nodiscard]] bool may_ask_permission(OriginTrust trust, Position position,
                                       PermissionKind kind) noexcept;
 

@@ -135,6 +135,8 @@ class StandInServer:
                         "scheme": scheme, "host": host, "method": method, "path": self.path,
                         "cookie": self.headers.get("Cookie"),
                         "cache_control": self.headers.get("Cache-Control"),
+                        "authorization": self.headers.get("Authorization"),
+                        "proxy_authorization": self.headers.get("Proxy-Authorization"),
                         "time": time.monotonic()})
                 if method == "POST" and path == BEACON_PATH:
                     try:

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/openable_files.hpp"
 #include "platform/linux/gobject_ptr.hpp"
 
 namespace shell::platform::gtk {
@@ -34,42 +35,10 @@ std::string file_uri(const std::filesystem::path& path) {
   return uri ? uri.get() : std::string();
 }
 
-// Types whose default application may run the file: launchers, programs, installers, archives
-// of programs and scripts of every language GIO knows as one (each a parent of its kin).
-constexpr const char* kRunnableTypes[] = {
-    "application/x-desktop",
-    "application/x-executable",
-    "application/x-sharedlib",
-    "application/x-ms-dos-executable",
-    "application/x-msdownload",
-    "application/vnd.microsoft.portable-executable",
-    "application/x-msi",
-    "application/x-ms-shortcut",
-    "application/java-archive",
-    "application/x-java-jnlp-file",
-    "application/x-shellscript",
-    "application/x-perl",
-    "application/x-python",
-    "text/x-python",
-    "text/x-python3",
-    "application/x-ruby",
-    "application/javascript",
-    "application/x-php",
-    "application/x-appimage",
-    "application/vnd.flatpak.ref",
-    "application/vnd.appimage",
-    "application/x-deb",
-    "application/x-rpm",
-    "application/vnd.debian.binary-package",
-    "application/x-object",
-};
-
-// Plain text, which GIO counts as possibly executable (a script is text), but whose default
-// application is an editor or a viewer.
-constexpr const char* kTextTypes[] = {"text/plain", "text/csv", "text/tab-separated-values"};
-
-// Whether "Abrir" may hand `path` to its default application: only for a content type (by
-// name and content) that cannot run. A file whose type cannot be told is not opened.
+// Whether "Abrir" may hand `path` to its default application: GIO picks that application by
+// the content type it finds from the name and the content, which must be one of the allowed
+// types (core/openable_files.hpp) and belong to the name's extension. A file whose type
+// cannot be told is not opened.
 bool may_open_with_default_application(const std::filesystem::path& path) {
   GObjectPtr<GFile> file = adopt(g_file_new_for_path(path.c_str()));
   GObjectPtr<GFileInfo> info =
@@ -78,20 +47,9 @@ bool may_open_with_default_application(const std::filesystem::path& path) {
   const char* type =
       info ? g_file_info_get_attribute_string(info.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE)
            : nullptr;
-  // Unknown binary content: every type is a kind of it, so it is compared, not looked up.
-  if (type == nullptr || g_content_type_is_unknown(type) ||
-      g_content_type_equals(type, "application/octet-stream")) {
-    return false;
-  }
-  for (const char* runnable : kRunnableTypes) {
-    GCharPtr runnable_type(g_content_type_from_mime_type(runnable));
-    if (g_content_type_is_a(type, runnable_type ? runnable_type.get() : runnable)) return false;
-  }
-  if (!g_content_type_can_be_executable(type)) return true;
-  for (const char* text : kTextTypes) {
-    if (g_content_type_equals(type, text)) return true;
-  }
-  return false;
+  if (type == nullptr) return false;
+  GCharPtr mime(g_content_type_get_mime_type(type));
+  return mime && core::is_openable_file(path.filename().string(), mime.get());
 }
 
 void remove_notice(GtkWidget* notice) {

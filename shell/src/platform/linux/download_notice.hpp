@@ -1,5 +1,5 @@
 // The in-window notice of a saved download: its name, "Abrir" (opens the file with its
-// default application; only for content that cannot run, see download_notice.cpp) and "Mostrar en
+// default application; only for the allowed types of core/openable_files.hpp) and "Mostrar en
 // la carpeta" (opens the Downloads folder). It goes when the user closes it or uses one of its
 // buttons, or by itself after ten seconds in which its window was active and the pointer was not
 // over it. Shown in the window, not as a desktop notification, because it must reach the user with

@@ -32,15 +32,6 @@ bool is_download(WebKitResponsePolicyDecision* decision) noexcept {
   return attachment;
 }
 
-// A frame's own document that is a file: its server, not the document that made the frame,
-// chose to send a file, so it is judged as a frame's download on its own origin (only the
-// service's pass). The download's Referer would name the embedding page.
-bool frame_may_download(const TopLevelWindow& window, WebKitURIResponse* response) noexcept {
-  const char* uri = webkit_uri_response_get_uri(response);
-  if (uri == nullptr) return false;
-  return core::may_start_download(window.origin_guards().classifies(uri), core::Position::frame);
-}
-
 gboolean on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer self) noexcept {
   const auto& window = *static_cast<const TopLevelWindow*>(self);
@@ -56,7 +47,13 @@ gboolean on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decisio
       auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
       WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
       if (!webkit_response_policy_decision_is_main_frame_main_resource(response_decision)) {
-        if (is_download(response_decision) && !frame_may_download(window, response)) {
+        // A frame's own document that is a file is never saved. Only a frame whose committed
+        // document is the service's could be let through, and the engine says neither which frame a
+        // response is for nor what that frame holds; the request tells nothing either: a stranger
+        // frame's server that redirects the frame's first request to a file on the service's host
+        // gives a response on the service's address, with the embedding page's Referer. The service
+        // offers its files through links of its pages and <a download>, which do not come here.
+        if (is_download(response_decision)) {
           webkit_policy_decision_ignore(decision);
           return TRUE;
         }

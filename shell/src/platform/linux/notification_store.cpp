@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/trust.hpp"
+
 namespace shell::platform::gtk {
 
 namespace {
@@ -30,8 +32,13 @@ void NotificationStore::provide_to(WebKitWebContext* context) {
 
 void NotificationStore::on_initialize(WebKitWebContext* context, gpointer self) noexcept {
   try {
+    const auto& store = *static_cast<NotificationStore*>(self);
     OriginList allowed, denied;
-    for (const auto& entry : static_cast<NotificationStore*>(self)->answers_.all()) {
+    for (const auto& entry : store.answers_.all()) {
+      const bool asked =
+          core::may_ask_permission(core::classify_source(store.classify_, entry.origin),
+                                   core::Position::top, core::PermissionKind::notifications);
+      if (!asked) continue;  // left to the engine's default: denied without asking
       (entry.allowed ? allowed : denied).add(entry.origin);
     }
     webkit_web_context_initialize_notification_permissions(context, allowed.items, denied.items);

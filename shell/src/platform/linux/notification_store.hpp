@@ -5,8 +5,10 @@
 #include <webkit/webkit.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "core/notification_answers.hpp"
+#include "shell/window.hpp"
 
 namespace shell::platform::gtk {
 
@@ -20,10 +22,16 @@ class NotificationStore {
   // each new web process), so that a page sees its permission without asking again.
   void provide_to(WebKitWebContext* context);
 
+  // Only the answers of origins that `classify` still lets ask (core::may_ask_permission) are
+  // handed over: the engine would honour an older answer for its origin in every frame. Set
+  // before the first web process starts.
+  void judge_with(OriginClassifier classify) { classify_ = std::move(classify); }
+
  private:
   static void on_initialize(WebKitWebContext* context, gpointer self) noexcept;
 
   core::NotificationAnswers answers_;
+  OriginClassifier classify_;
 };
 
 }  // namespace shell::platform::gtk

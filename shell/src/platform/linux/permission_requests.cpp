@@ -6,8 +6,9 @@
 
 namespace shell::platform::gtk {
 
-PermissionRequests::PermissionRequests(TopLevelWindow& window, core::NotificationAnswers& answers)
-    : window_(window), answers_(answers) {
+PermissionRequests::PermissionRequests(TopLevelWindow& window, NotificationStore& store)
+    : window_(window), answers_(store.answers()) {
+  store.judge_with(window_.classify_origin());
   WebKitWebView* view = window_.web_view();
   g_signal_connect(view, "permission-request", G_CALLBACK(&PermissionRequests::on_request), this);
 }

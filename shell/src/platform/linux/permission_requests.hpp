@@ -1,5 +1,5 @@
 // A page's permission requests, decided by core::may_ask_permission. Notifications are the only
-// permission a page can get, and only for a top page the window trusts there. The engine does
+// permission a page can get, and only for the service. The engine does
 // not say which frame asks, so a request is judged as the committed top document's, which is
 // whom the dialog names (it has not been seen asking for a frame of another origin). The user
 // is asked once per site; an answer is remembered (core/notification_answers.hpp), closing the
@@ -14,6 +14,7 @@
 
 #include "core/notification_answers.hpp"
 #include "platform/linux/gobject_ptr.hpp"
+#include "platform/linux/notification_store.hpp"
 
 namespace shell::platform::gtk {
 
@@ -21,7 +22,8 @@ class TopLevelWindow;
 
 class PermissionRequests {
  public:
-  PermissionRequests(TopLevelWindow& window, core::NotificationAnswers& answers);
+  // Makes `store` judge the remembered answers with the window's classifier.
+  PermissionRequests(TopLevelWindow& window, NotificationStore& store);
   ~PermissionRequests();
   PermissionRequests(const PermissionRequests&) = delete;
   PermissionRequests& operator=(const PermissionRequests&) = delete;

@@ -28,20 +28,24 @@ gboolean run_print_dialog(gpointer data) noexcept {
 WindowFeatures::WindowFeatures(TopLevelWindow& window)
     : window_(window),
       find_bar_(window.web_view()),
+      host_strip_(window.web_view(), window.classify_origin()),
       content_(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)),
       download_notices_(window.web_view()),
+      fullscreen_notice_(window.web_view(), window.gtk_window(), download_notices_.widget(),
+                         window.origin_guards()),
       downloads_(window.backend().web().downloads(), window.web_view(), window.origin_guards(),
                  download_notices_),
       offline_page_(window.navigation_policy()),
       crash_recovery_(window.web_view(), offline_page_),
-      permissions_(window, window.backend().web().notification_store().answers()),
+      permissions_(window, window.backend().web().notification_store()),
       close_requests_(window.gtk_window(), downloads_) {
   GtkWidget* view = GTK_WIDGET(window.web_view());
   gtk_widget_set_vexpand(view, TRUE);
   gtk_widget_set_hexpand(view, TRUE);
+  gtk_box_append(GTK_BOX(content_), host_strip_.widget());
   gtk_box_append(GTK_BOX(content_), find_bar_.widget());
-  // The view, with room for its download notices over it.
-  gtk_box_append(GTK_BOX(content_), download_notices_.widget());
+  // The view, with room for its download notices and the full-screen notice over it.
+  gtk_box_append(GTK_BOX(content_), fullscreen_notice_.widget());
   install_shortcuts(window.gtk_window(), [this](core::Action action) noexcept {
     try {
       run(action);

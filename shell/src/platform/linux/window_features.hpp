@@ -14,6 +14,8 @@
 #include "platform/linux/download_notice.hpp"
 #include "platform/linux/downloads.hpp"
 #include "platform/linux/find_bar.hpp"
+#include "platform/linux/fullscreen_notice.hpp"
+#include "platform/linux/host_strip.hpp"
 #include "platform/linux/offline_page.hpp"
 #include "platform/linux/permission_requests.hpp"
 
@@ -38,8 +40,10 @@ class WindowFeatures {
 
   TopLevelWindow& window_;
   FindBar find_bar_;
+  HostStrip host_strip_;
   GtkWidget* content_;
   DownloadNotices download_notices_;
+  FullscreenNotice fullscreen_notice_;
   ViewDownloads downloads_;
   OfflinePage offline_page_;
   CrashRecovery crash_recovery_;
