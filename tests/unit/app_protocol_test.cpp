@@ -43,6 +43,6 @@ INSTANTIATE_TEST_SUITE_P(
                     AppProtocolCase{"NoGestureOtherApp", {S, top, false, false, false}, refuse},
                     AppProtocolCase{"GestureSpent", {S, top, true, true, true}, refuse},
                     AppProtocolCase{"GestureSpentOtherApp", {S, top, true, true, false}, refuse}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& named) { return std::string(named.param.name); });
 
 }  // namespace
