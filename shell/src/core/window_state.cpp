@@ -72,8 +72,7 @@ bool meets(const ScreenRect& a, const ScreenRect& b) noexcept {
 
 }  // namespace
 
-std::optional<SavedWindowState> parse_window_state(std::string_view text,
-                                                   std::string_view label) {
+std::optional<SavedWindowState> parse_window_state(std::string_view text, std::string_view label) {
   const auto file = parse_file(text);
   if (!file) return std::nullopt;
   const auto& windows = (*file)["windows"];
@@ -126,14 +125,15 @@ RestoredWindow restore_window(const std::optional<SavedWindowState>& saved,
 
   const auto [min_width, min_height] = defaults.min_size.value_or(std::pair{0.0, 0.0});
   const bool size_fits = std::isfinite(saved->width) && std::isfinite(saved->height) &&
-                         saved->width > 0.0 && saved->height > 0.0 &&
-                         saved->width >= min_width && saved->height >= min_height;
+                         saved->width > 0.0 && saved->height > 0.0 && saved->width >= min_width &&
+                         saved->height >= min_height;
   if (!size_fits) return restored;
 
   std::optional<ScreenRect> normal_rect;
   if (screen.positions && saved->normal_rect) {
-    const bool on_a_monitor = std::ranges::any_of(
-        screen.monitors, [&](const ScreenRect& monitor) { return meets(*saved->normal_rect, monitor); });
+    const bool on_a_monitor = std::ranges::any_of(screen.monitors, [&](const ScreenRect& monitor) {
+      return meets(*saved->normal_rect, monitor);
+    });
     if (!on_a_monitor) return restored;
     normal_rect = saved->normal_rect;
   }
