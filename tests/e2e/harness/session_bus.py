@@ -13,8 +13,8 @@ from .desktop import descendants
 
 SERVICE = pathlib.Path(__file__).with_name("notification_service.py")
 A11Y_SERVICE = pathlib.Path("/usr/share/dbus-1/services/org.a11y.Bus.service")
-# Prints the labels, buttons and menu items of the application (its pid is the argument) as a JSON list
-# of [role, name, x, y, width, height], the box in the window's coordinates.
+# Prints the labels, buttons and menu items of the application (its pid is the argument) as a
+# JSON list of [role, name, x, y, width, height], the box in the window's coordinates.
 WIDGETS_SCRIPT = """
 import json, sys
 import gi
