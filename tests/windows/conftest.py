@@ -191,6 +191,13 @@ class Wine:
             lines.append(f"{process.args}: exited {process.returncode}: {(stderr or '').strip()!r}")
         return "\n".join(lines)
 
+    def forget_window_states(self):
+        """Removes the window states the programs saved in the user's state folders, so that
+        each test's program opens its window as a first start does."""
+        users = self.root / "prefix" / "drive_c" / "users"
+        for file in users.glob("*/AppData/Local/*/window-state.json"):
+            file.unlink(missing_ok=True)
+
     def key(self, window, key):
         self.xdotool("key", "--window", window, key)
 
@@ -401,6 +408,7 @@ def fake(wine, tmp_path):
                 process.kill()
                 process.wait(timeout=30)
         runtime.unregister()
+        wine.forget_window_states()
 
 
 # --- The program on its start page --------------------------------------------------------
@@ -431,3 +439,4 @@ def running_program(wine, tmp_path_factory, extra_env=None):
             fake.send("close")
             finish(process)
         fake.unregister()
+        wine.forget_window_states()
