@@ -16,7 +16,7 @@ import time
 
 import pytest
 
-from conftest import finish, read_dialog
+from conftest import finish, read_dialog, windows_path
 from test_webview2_engine import (START_URL, app, fatal_log, opened, start,  # noqa: F401
                                   wait_started)
 
@@ -303,3 +303,51 @@ def test_an_unsound_state_gives_the_first_window(wine, fake, app, no_state, text
     assert (record["client_width"], record["client_height"]) == (1320, 860)
     assert not record["maximized"]
     assert first_zoom(fake) == 100
+
+
+# --- One copy per session ---------------------------------------------------------------------
+
+TITLE = "Vornak Pro Desktop"
+
+
+def same_engine(fake):
+    """The environment of a start that shares the running copy's engine record (fake.env()
+    would start a new one)."""
+    return {"VORNAK_FAKE_WEBVIEW2_LOG": windows_path(fake.log),
+            "VORNAK_FAKE_WEBVIEW2_COMMANDS": windows_path(fake.commands)}
+
+
+def shown_windows(wine):
+    return wine.xdotool("search", "--onlyvisible", "--name", f"^{TITLE}$").stdout.split()
+
+
+def test_a_second_start_brings_the_running_window_forward_and_ends_with_0(wine, fake, window,
+                                                                          app):  # noqa: F811
+    fake.send("show", "minimize")
+    assert window_now(fake)["minimized"]
+    second = wine.start(app, same_engine(fake))
+    code, stderr = finish(second)
+    assert code == 0, stderr
+    state = window_now(fake)
+    assert not state["minimized"] and state["visible"] and state["foreground"]
+    # It made no engine of its own on the profile.
+    assert len(fake.calls("CreateWebViewEnvironmentWithOptionsInternal")) == 1
+    assert window.poll() is None and len(shown_windows(wine)) == 1
+
+
+def test_two_starts_at_once_give_one_window(wine, fake, app):  # noqa: F811
+    fake.register("HKLM")
+    env = fake.env()
+    processes = [wine.start(app, env), wine.start(app, env)]
+    wait_started(fake)
+    deadline = time.monotonic() + 60
+    while all(p.poll() is None for p in processes):
+        assert time.monotonic() < deadline, "both starts kept running"
+        time.sleep(0.25)
+    (ended,) = [p for p in processes if p.poll() is not None]
+    (running,) = [p for p in processes if p.poll() is None]
+    assert finish(ended)[0] == 0
+    assert len(fake.calls("CreateWebViewEnvironmentWithOptionsInternal")) == 1
+    assert len(shown_windows(wine)) == 1
+    fake.send("close")
+    assert finish(running)[0] == 0
