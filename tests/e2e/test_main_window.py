@@ -63,7 +63,9 @@ def documents(service, event, since=0.0):
             if b["time"] >= since}
 
 
-def test_a_second_start_is_a_second_process(dashboard, launch, service):
+def test_without_a_session_bus_a_second_start_is_a_second_process(dashboard, launch, service):
+    # With no session bus a start cannot find a running copy: each runs on its own, silently
+    # (with one, test_single_instance.py).
     first = dashboard("<p>dashboard</p>")
     second = launch()
     second.window()

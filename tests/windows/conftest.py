@@ -109,6 +109,7 @@ class Wine:
                         WINEDLLOVERRIDES="mscoree,mshtml=")
         self.xvfb = None
         self.processes = []
+        self.shared = []  # (engine, process) of the programs module fixtures keep running
 
     def start_display(self):
         read, write = os.pipe()
@@ -190,6 +191,22 @@ class Wine:
                 stderr = None
             lines.append(f"{process.args}: exited {process.returncode}: {(stderr or '').strip()!r}")
         return "\n".join(lines)
+
+    def end_shared_programs(self):
+        """The program is one copy per session: a test that starts its own first closes the
+        copies a module's fixture kept running for its tests."""
+        for fake, process in self.shared:
+            if process.poll() is None:
+                fake.send("close")
+                process.communicate(timeout=60)
+        self.shared = []
+
+    def forget_window_states(self):
+        """Removes the window states the programs saved in the user's state folders, so that
+        each test's program opens its window as a first start does."""
+        users = self.root / "prefix" / "drive_c" / "users"
+        for file in users.glob("*/AppData/Local/*/window-state.json"):
+            file.unlink(missing_ok=True)
 
     def key(self, window, key):
         self.xdotool("key", "--window", window, key)
@@ -390,6 +407,7 @@ class FakeRuntime:
 @pytest.fixture
 def fake(wine, tmp_path):
     runtime = FakeRuntime(wine, tmp_path)
+    wine.end_shared_programs()
     started = len(wine.processes)
     try:
         yield runtime
@@ -401,6 +419,7 @@ def fake(wine, tmp_path):
                 process.kill()
                 process.wait(timeout=30)
         runtime.unregister()
+        wine.forget_window_states()
 
 
 # --- The program on its start page --------------------------------------------------------
@@ -420,14 +439,19 @@ def running_program(wine, tmp_path_factory, extra_env=None):
     program must still run when the block ends, and is closed then."""
     fake = FakeRuntime(wine, tmp_path_factory.mktemp("engine"))
     fake.register("HKLM")
+    wine.end_shared_programs()
     process = wine.start(install(tmp_path_factory.mktemp("app"), env_path("VORNAK_EXE")),
                          fake.env() | (extra_env or {}))
+    wine.shared.append((fake, process))
     try:
         wait_started(fake)
         yield fake
-        assert process.poll() is None, "the program ended while its page was being tested"
+        ended_early = all(p is not process for _, p in wine.shared)
+        assert ended_early or process.poll() is None, \
+            "the program ended while its page was being tested"
     finally:
         if process.poll() is None:
             fake.send("close")
             finish(process)
         fake.unregister()
+        wine.forget_window_states()

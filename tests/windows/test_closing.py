@@ -1,18 +1,24 @@
-"""Closing the window never loses the user's work, under Wine against the test-only engine
+"""Closing the window never loses the user's work, nor how the user left it, under Wine against the test-only engine
 (fake_runtime/), which is taught what the runtime does when the host navigates away from a page
 whose `beforeunload` handler objects while the engine's default script dialogs are off: it
 raises ScriptDialogOpening of kind BEFOREUNLOAD, and the navigation starts (NavigationStarting)
 only once that is accepted. The window asks the user with a question of its own. A page
 without unsaved changes, and a window without running downloads, close at once with exit code
-0, and every event handler the program added is removed before the web view closes."""
+0, and every event handler the program added is removed before the web view closes.
 
+The window's placement and its page's zoom are kept in window-state.json in the user's state
+folder and come back at the next start, when they are sound; the engine is taught that a zoom
+the program sets raises no ZoomFactorChanged, and one the user makes does."""
+
+import json
 import re
 import time
 
 import pytest
 
-from conftest import finish, read_dialog
-from test_webview2_engine import START_URL, app, opened, start, wait_started  # noqa: F401
+from conftest import finish, read_dialog, windows_path
+from test_webview2_engine import (START_URL, app, fatal_log, opened, start,  # noqa: F401
+                                  wait_started)
 
 DOWNLOAD_DIALOG = "Descarga en curso"
 LEAVE_DIALOG = "¿Salir del sitio?"
@@ -214,3 +220,160 @@ def test_closing_during_a_download_and_answering_close_cancels_it(wine, fake, wi
     assert cancel["uri"] == DOWNLOAD and cancel["in_progress"]
     (close,) = closed(fake)
     assert close["parent_alive"]
+
+
+# --- The window as the user left it ----------------------------------------------------------
+
+def state_file(wine):
+    return fatal_log(wine).parent / "window-state.json"
+
+
+def window_now(fake):
+    (record,) = [r for r in fake.send("window") if r["name"] == "engine.Window"]
+    return record
+
+
+def normal_rect(record):
+    return tuple(record[f"normal_{edge}"] for edge in ("left", "top", "right", "bottom"))
+
+
+def run_and_close(wine, fake, app, *commands):
+    """Starts the program, sends `commands`, records the window, closes it as a user would; the
+    record, taken just before the close."""
+    process = start(wine, fake, app)
+    wait_started(fake)
+    for command in commands:
+        fake.send(*command)
+    record = window_now(fake)
+    fake.send("close")
+    code, stderr = finish(process)
+    assert code == 0, stderr
+    return record
+
+
+def first_zoom(fake):
+    """The zoom put before the first navigation, in percent (None: none was)."""
+    zoom = None
+    for r in fake.records():
+        if r["kind"] == "call" and r["name"] == "ICoreWebView2.Navigate":
+            return zoom
+        if r["kind"] == "call" and r["name"] == "ICoreWebView2Controller.put_ZoomFactor":
+            zoom = r["zoom_percent"]
+    return zoom
+
+
+@pytest.fixture
+def no_state(wine):
+    state_file(wine).unlink(missing_ok=True)
+    yield state_file(wine)
+    state_file(wine).unlink(missing_ok=True)
+
+
+@pytest.mark.parametrize("commands, kept", [
+    ([("show", "maximize")], "maximized"),
+    ([("resize", 1500, 1000), ("move", 120, 90)], "placement"),
+    ([("resize", 1500, 1000), ("move", 120, 90), ("show", "maximize")], "placement"),
+    ([("show", "maximize"), ("show", "minimize")], "maximized"),
+    ([("zoom", 125)], "zoom"),
+])
+def test_the_window_comes_back_as_the_user_left_it(wine, fake, app, no_state, commands, kept):
+    fake.register("HKLM")
+    before = run_and_close(wine, fake, app, *commands)
+    after = run_and_close(wine, fake, app)
+    assert after["visible"]
+    if kept == "maximized":
+        assert after["maximized"]
+    else:
+        # The normal place and size, also under a maximised window.
+        assert normal_rect(after) == normal_rect(before)
+        assert after["maximized"] == before["maximized"]
+    # The zoom before the page's first load: 100 % unless the user changed it.
+    assert first_zoom(fake) == (125 if kept == "zoom" else 100)
+
+
+def test_a_zoom_back_to_100_is_saved_at_once(wine, fake, app, no_state):
+    fake.register("HKLM")
+    run_and_close(wine, fake, app, ("zoom", 150))
+    process = start(wine, fake, app)
+    wait_started(fake)
+    assert first_zoom(fake) == 150
+    fake.send("zoom", 100)  # Ctrl 0
+    assert json.loads(no_state.read_text())["windows"]["main"]["zoom"] == 1.0
+    fake.send("close")
+    assert finish(process)[0] == 0
+    # The handler that saved it was removed before the web view closed.
+    assert closed(fake)[-1]["handlers_left"] == ""
+
+
+def saved(width, height, rect, maximized=False, version=1, zoom=1.0):
+    return json.dumps({"version": version, "windows": {"main": {
+        "width": width, "height": height, "maximized": maximized, "full_screen": False,
+        "zoom": zoom, "normal_rect": rect}}})
+
+
+# The first size, not maximised, at 100 %: what a first start gives.
+@pytest.mark.parametrize("text", [
+    "{ not a state file",
+    "\x00\xff" * 40,
+    saved(1500, 1000, [5000, 3000, 6516, 4039], maximized=True),  # a monitor that is gone
+    saved(900, 600, [100, 100, 916, 639]),  # below the minimum
+    saved(1500, 1000, [100, 100, 1616, 1139], version=2),
+    saved(1500, 1000, [100, 100, 1616, 1139], zoom=40.0).replace('"main"', '"other"'),
+], ids=["not JSON", "not text", "on a monitor that is gone", "below the minimum",
+        "another version", "another window's"])
+def test_an_unsound_state_gives_the_first_window(wine, fake, app, no_state, text):
+    fake.register("HKLM")
+    no_state.parent.mkdir(parents=True, exist_ok=True)
+    no_state.write_text(text)
+    record = run_and_close(wine, fake, app)
+    assert (record["client_width"], record["client_height"]) == (1320, 860)
+    assert not record["maximized"]
+    assert first_zoom(fake) == 100
+
+
+# --- One copy per session ---------------------------------------------------------------------
+
+TITLE = "Vornak Pro Desktop"
+
+
+def same_engine(fake):
+    """The environment of a start that shares the running copy's engine record (fake.env()
+    would start a new one)."""
+    return {"VORNAK_FAKE_WEBVIEW2_LOG": windows_path(fake.log),
+            "VORNAK_FAKE_WEBVIEW2_COMMANDS": windows_path(fake.commands)}
+
+
+def shown_windows(wine):
+    return wine.xdotool("search", "--onlyvisible", "--name", f"^{TITLE}$").stdout.split()
+
+
+def test_a_second_start_brings_the_running_window_forward_and_ends_with_0(wine, fake, window,
+                                                                          app):  # noqa: F811
+    fake.send("show", "minimize")
+    assert window_now(fake)["minimized"]
+    second = wine.start(app, same_engine(fake))
+    code, stderr = finish(second)
+    assert code == 0, stderr
+    state = window_now(fake)
+    assert not state["minimized"] and state["visible"] and state["foreground"]
+    # It made no engine of its own on the profile.
+    assert len(fake.calls("CreateWebViewEnvironmentWithOptionsInternal")) == 1
+    assert window.poll() is None and len(shown_windows(wine)) == 1
+
+
+def test_two_starts_at_once_give_one_window(wine, fake, app):  # noqa: F811
+    fake.register("HKLM")
+    env = fake.env()
+    processes = [wine.start(app, env), wine.start(app, env)]
+    wait_started(fake)
+    deadline = time.monotonic() + 60
+    while all(p.poll() is None for p in processes):
+        assert time.monotonic() < deadline, "both starts kept running"
+        time.sleep(0.25)
+    (ended,) = [p for p in processes if p.poll() is not None]
+    (running,) = [p for p in processes if p.poll() is None]
+    assert finish(ended)[0] == 0
+    assert len(fake.calls("CreateWebViewEnvironmentWithOptionsInternal")) == 1
+    assert len(shown_windows(wine)) == 1
+    fake.send("close")
+    assert finish(running)[0] == 0

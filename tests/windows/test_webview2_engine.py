@@ -698,6 +698,7 @@ def test_a_browser_process_failure_ends_with_101(wine, fake, app):
 @pytest.fixture(scope="module")
 def local_main(wine, tmp_path_factory):
     """The bridge's test program: a page of the local origin in a window labelled main."""
+    wine.end_shared_programs()
     fake = FakeRuntime(wine, tmp_path_factory.mktemp("engine"))
     fake.register("HKLM")
     probe = env_path("VORNAK_BRIDGE_PROBE")

@@ -13,15 +13,16 @@ from .desktop import descendants
 
 SERVICE = pathlib.Path(__file__).with_name("notification_service.py")
 A11Y_SERVICE = pathlib.Path("/usr/share/dbus-1/services/org.a11y.Bus.service")
-# Prints the labels and buttons of the application (its pid is the argument) as a JSON list
-# of [role, name, x, y, width, height], the box in the window's coordinates.
+# Prints the labels, buttons and menu items of the application (its pid is the argument) as a
+# JSON list of [role, name, x, y, width, height], the box in the window's coordinates.
 WIDGETS_SCRIPT = """
 import json, sys
 import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi
 
-ROLES = {Atspi.Role.LABEL: "label", Atspi.Role.PUSH_BUTTON: "button"}
+ROLES = {Atspi.Role.LABEL: "label", Atspi.Role.PUSH_BUTTON: "button",
+         Atspi.Role.MENU_ITEM: "menu item"}
 
 def walk(node, found, depth=0):
     if node is None or depth > 40:
@@ -103,8 +104,8 @@ class SessionBus:
                        env=dict(os.environ, **self.env()), check=True, capture_output=True)
 
     def widgets(self, pid):
-        """The labels and buttons that process `pid` shows, read through the accessibility
-        bus: dicts of role ("label" or "button"), name, and x, y, width, height in the
+        """The labels, buttons and menu items that process `pid` shows, read through the
+        accessibility bus: dicts of role ("label", "button" or "menu item"), name, and x, y, width, height in the
         window."""
         out = subprocess.run(["/usr/bin/python3", "-c", WIDGETS_SCRIPT, str(pid)],
                              env=dict(os.environ, **self.env()), capture_output=True, text=True,

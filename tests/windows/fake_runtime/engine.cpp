@@ -38,6 +38,9 @@
 //   activate                       the user leaves the window and comes back to it
 //   window_close                   the page calls window.close()
 //   resize WIDTH HEIGHT | move X Y | close    act on the top-level window of the web view
+//   show maximize|minimize|restore           ShowWindow on that window
+//   window                         records that window's state (engine.Window)
+//   zoom PERCENT                   the user zooms the page (the zoom keys, Ctrl 0, the wheel)
 //   quit CODE                      the thread's message loop is asked to end (WM_QUIT)
 //
 // Commands are read on the thread that created the environment, between the program's own
@@ -101,6 +104,28 @@ std::wstring json_quoted(const std::wstring& text) {
 HWND top_level() {
   auto& list = controllers();
   return list.empty() ? nullptr : GetAncestor(list.back()->parent(), GA_ROOT);
+}
+
+// Where and how the window stands: its normal (restored) rectangle in workspace coordinates,
+// its client area, and whether it is maximised, minimised, visible and in the foreground.
+void describe_top_level(HWND window) {
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  GetWindowPlacement(window, &placement);
+  RECT client{};
+  GetClientRect(window, &client);
+  const RECT& normal = placement.rcNormalPosition;
+  Record("event", "engine.Window")
+      .number("normal_left", normal.left)
+      .number("normal_top", normal.top)
+      .number("normal_right", normal.right)
+      .number("normal_bottom", normal.bottom)
+      .number("client_width", client.right - client.left)
+      .number("client_height", client.bottom - client.top)
+      .flag("maximized", IsZoomed(window) != FALSE)
+      .flag("minimized", IsIconic(window) != FALSE)
+      .flag("visible", IsWindowVisible(window) != FALSE)
+      .flag("foreground", GetForegroundWindow() == window);
 }
 
 void run_command(const std::wstring& line) {
@@ -185,6 +210,15 @@ void run_command(const std::wstring& line) {
   } else if (verb == L"move" && f.size() == 3) {
     SetWindowPos(top_level(), nullptr, number(1), number(2), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else if (verb == L"show" && f.size() == 2 &&
+             (f[1] == L"maximize" || f[1] == L"minimize" || f[1] == L"restore")) {
+    ShowWindow(top_level(), f[1] == L"maximize"   ? SW_MAXIMIZE
+                            : f[1] == L"minimize" ? SW_MINIMIZE
+                                                  : SW_RESTORE);
+  } else if (verb == L"window" && f.size() == 1) {
+    describe_top_level(top_level());
+  } else if (verb == L"zoom" && f.size() == 2) {
+    list.back()->user_zoom(static_cast<double>(number(1)) / 100.0);
   } else if (verb == L"quit" && f.size() == 2) {
     PostQuitMessage(number(1));
   } else if (verb == L"close" && f.size() == 1) {

@@ -1,5 +1,6 @@
 #include "web_view.hpp"
 
+#include <cmath>
 #include <cstdio>
 
 namespace fake_webview2 {
@@ -788,11 +789,30 @@ HRESULT Controller::get_ZoomFactor(double* zoom) {
   *zoom = zoom_;
   return S_OK;
 }
+// Set through the property, the zoom changes at once and raises no ZoomFactorChanged; only a
+// change the user makes raises it (user_zoom).
 HRESULT Controller::put_ZoomFactor(double zoom) {
   Record("call", "ICoreWebView2Controller.put_ZoomFactor")
-      .number("zoom_percent", static_cast<long long>(zoom * 100));
+      .number("zoom_percent", std::llround(zoom * 100));
   zoom_ = zoom;
   return S_OK;
+}
+HRESULT Controller::add_ZoomFactorChanged(ICoreWebView2ZoomFactorChangedEventHandler* h,
+                                          EventRegistrationToken* token) {
+  Record("call", "ICoreWebView2Controller.add_ZoomFactorChanged");
+  if (closed_) return closed_call("add_ZoomFactorChanged");
+  return zoom_changed_.add(h, token);
+}
+HRESULT Controller::remove_ZoomFactorChanged(EventRegistrationToken token) {
+  Record("call", "ICoreWebView2Controller.remove_ZoomFactorChanged");
+  return zoom_changed_.remove(token);
+}
+void Controller::user_zoom(double zoom) {
+  zoom_ = zoom;
+  zoom_changed_.invoke([&](auto* handler) { handler->Invoke(this, nullptr); },
+                       L"ZoomFactorChanged");
+  Record("event", "ICoreWebView2Controller.ZoomFactorChanged")
+      .number("zoom_percent", std::llround(zoom * 100));
 }
 HRESULT Controller::SetBoundsAndZoomFactor(RECT bounds, double zoom) {
   if (closed_) return closed_call("SetBoundsAndZoomFactor");
@@ -829,7 +849,11 @@ HRESULT Controller::Close() {
   Record("call", "ICoreWebView2Controller.Close")
       .flag("again", closed_)
       .flag("parent_alive", IsWindow(parent_) != FALSE)
-      .utf8("handlers_left", web_view_->handlers_left());
+      .utf8("handlers_left",
+            web_view_->handlers_left() +
+                (zoom_changed_.empty()
+                     ? ""
+                     : " ZoomFactorChanged=" + std::to_string(zoom_changed_.size())));
   closed_ = true;
   web_view_->close();
   return S_OK;

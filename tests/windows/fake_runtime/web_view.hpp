@@ -309,6 +309,9 @@ class Controller final : public ControllerDefaults {
   HRESULT STDMETHODCALLTYPE get_ZoomFactor(double* zoom) override;
   HRESULT STDMETHODCALLTYPE put_ZoomFactor(double zoom) override;
   HRESULT STDMETHODCALLTYPE SetBoundsAndZoomFactor(RECT bounds, double zoom) override;
+  HRESULT STDMETHODCALLTYPE add_ZoomFactorChanged(ICoreWebView2ZoomFactorChangedEventHandler* h,
+                                                  EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE remove_ZoomFactorChanged(EventRegistrationToken token) override;
   HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override;
   HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND* parent) override;
   HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND parent) override;
@@ -318,6 +321,8 @@ class Controller final : public ControllerDefaults {
 
   HWND parent() const { return parent_; }
   WebView* web_view() const { return web_view_.Get(); }
+  // The user changes the zoom (the zoom keys, Ctrl 0, Ctrl + wheel): ZoomFactorChanged.
+  void user_zoom(double zoom);
 
  private:
   HRESULT closed_call(const char* method);
@@ -326,6 +331,7 @@ class Controller final : public ControllerDefaults {
   RECT bounds_{};
   bool visible_ = true, closed_ = false;
   double zoom_ = 1.0;
+  Handlers<ICoreWebView2ZoomFactorChangedEventHandler> zoom_changed_;
 };
 
 class EnvironmentDefaults : public Object<ICoreWebView2Environment> {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/linux/bridge.hpp"
+#include "platform/linux/single_instance.hpp"
 #include "shell/fatal.hpp"
 
 namespace shell::platform {
@@ -51,9 +52,12 @@ Result<std::unique_ptr<GtkBackend>> GtkBackend::create(const Context& context) {
       id != nullptr && display != nullptr && GDK_IS_X11_DISPLAY(display)) {
     gdk_x11_display_set_program_class(display, id);
   }
-  // Every start is a process of its own: never hand over to a copy already running, with or
-  // without a session bus.
-  auto application = adopt(gtk_application_new(id, G_APPLICATION_NON_UNIQUE));
+  // One copy per session: a later start hands over to the running one before it makes a web
+  // engine on the same profile.
+  auto application = adopt(gtk_application_new(id, G_APPLICATION_DEFAULT_FLAGS));
+  if (runs_elsewhere(application.get())) {
+    return std::make_unique<GtkBackend>(context, std::move(application), nullptr);
+  }
   auto web = WebEnvironment::create(context);
   if (!web) return std::unexpected(web.error());
   return std::make_unique<GtkBackend>(context, std::move(application), std::move(*web));
@@ -81,7 +85,11 @@ int GtkBackend::run(LoopCallbacks callbacks) {
 
 void GtkBackend::on_activate(GApplication* application, gpointer self) noexcept {
   auto& backend = *static_cast<GtkBackend*>(self);
-  if (backend.ready_) return;
+  if (backend.ready_) {
+    // A later start of the application.
+    bring_windows_forward(GTK_APPLICATION(application));
+    return;
+  }
   backend.ready_ = true;
   // The loop ends when the last window is gone (or on exit()), not when activate returns.
   g_application_hold(application);

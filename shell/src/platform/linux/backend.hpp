@@ -18,7 +18,8 @@ class PageBridge;
 
 class GtkBackend final : public CommonBackend<GtkBackend, TopLevelWindow, PageBridge> {
  public:
-  // Fails when GTK cannot open a display.
+  // Fails when GTK cannot open a display. When another process runs the application, the
+  // backend has no web engine and run() only asks that process to bring its window forward.
   static Result<std::unique_ptr<GtkBackend>> create(const Context& context);
   GtkBackend(const Context& context, GObjectPtr<GtkApplication> application,
              std::unique_ptr<WebEnvironment> web);
@@ -34,8 +35,12 @@ class GtkBackend final : public CommonBackend<GtkBackend, TopLevelWindow, PageBr
 
  private:
   friend CommonBackend;
-  // The engine's environment is made with the backend: nothing to do before a window.
-  static Result<void> prepare_engine() noexcept { return {}; }
+  // The engine's environment is made with the backend, unless another process runs the
+  // application: this one then makes no window.
+  [[nodiscard]] Result<void> prepare_engine() const {
+    if (!web_) return fail("the application runs in another process");
+    return {};
+  }
   static void show(TopLevelWindow& window);
 
   static void on_activate(GApplication* application, gpointer self) noexcept;

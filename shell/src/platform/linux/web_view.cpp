@@ -8,6 +8,7 @@
 
 #include "platform/linux/backend.hpp"
 #include "platform/linux/bridge.hpp"
+#include "platform/linux/context_menu.hpp"
 #include "platform/linux/local_scheme.hpp"
 #include "platform/linux/spelling.hpp"
 #include "platform/linux/window.hpp"
@@ -80,6 +81,7 @@ WebView::WebView(WebEnvironment& web, TopLevelWindow& window, const WindowSpec& 
       guards_(view_.get(), webkit_web_view_get_user_content_manager(view_.get()),
               spec.classify_origin) {
   enable_spell_checking_after_first_load(view_.get());
+  install_context_menu(view_.get());
 }
 
 void load_content(WebKitWebView* view, const WindowContent& content) {

@@ -4,6 +4,7 @@
 #include "platform/linux/backend.hpp"
 #include "platform/linux/web_view.hpp"
 #include "platform/linux/window_icon.hpp"
+#include "platform/linux/window_state.hpp"
 
 namespace shell::platform::gtk {
 
@@ -17,9 +18,10 @@ TopLevelWindow::TopLevelWindow(GtkBackend& backend, WindowSpec spec)
   window_ = GTK_WINDOW(gtk_application_window_new(backend_.application()));
   gtk_window_set_title(window_, spec_.title.c_str());
   if (spec_.icon != nullptr && spec_.icon->has_value()) set_window_icon(window_, **spec_.icon);
-  // With a title bar drawn by the window manager this is exactly the client area.
-  gtk_window_set_default_size(window_, core::whole_pixels(spec_.width),
-                              core::whole_pixels(spec_.height));
+  // Its size, maximised and zoom as the user left them, or the first size; before anything
+  // shows or loads.
+  state_ = std::make_unique<WindowState>(window_, web_view_.get(),
+                                         window_state_file(backend_.context().config), spec_);
 
   if (spec_.min_size) {
     // On the web view rather than the window, so that it bounds the client area whoever
@@ -36,6 +38,7 @@ TopLevelWindow::TopLevelWindow(GtkBackend& backend, WindowSpec spec)
 
 TopLevelWindow::~TopLevelWindow() {
   features_.reset();
+  state_.reset();
   g_signal_handlers_disconnect_by_data(web_view_.get(), this);
   if (window_ != nullptr) {
     g_signal_handlers_disconnect_by_data(window_, this);

@@ -17,6 +17,7 @@
 namespace shell::platform::gtk {
 
 class GtkBackend;
+class WindowState;
 
 class TopLevelWindow {
  public:
@@ -54,6 +55,7 @@ class TopLevelWindow {
   WindowSpec spec_;
   GtkWindow* window_ = nullptr;  // owned by GTK's list of toplevels until destroyed
   WebView web_view_;
+  std::unique_ptr<WindowState> state_;
   std::unique_ptr<WindowFeatures> features_;
 };
 

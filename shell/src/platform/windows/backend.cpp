@@ -43,7 +43,22 @@ Result<std::unique_ptr<Win32Backend>> Win32Backend::create(const Context& contex
   if (!apartment) return std::unexpected(apartment.error());
   auto loop = EventLoop::create();
   if (!loop) return std::unexpected(loop.error());
-  return std::make_unique<Win32Backend>(context, std::move(*apartment), std::move(*loop));
+  // One copy per user session: a later start hands over before any web engine is made.
+  auto claim = SingleInstance::claim(context.config.identifier);
+  auto backend = std::make_unique<Win32Backend>(context, std::move(*apartment), std::move(*loop));
+  backend->handed_over_ = claim.handed_over;
+  if ((backend->instance_ = std::move(claim.owner))) {
+    backend->instance_->on_bring_forward([self = backend.get()] {
+      bool any = false;
+      self->windows().for_each([&](const std::string&, const TopLevelWindow& window) {
+        if (window.handle() == nullptr) return;
+        bring_window_forward(window.handle());
+        any = true;
+      });
+      return any || !self->shown_;
+    });
+  }
+  return backend;
 }
 
 Win32Backend::Win32Backend(const Context& context, ComApartment apartment,
@@ -58,6 +73,7 @@ Win32Backend::~Win32Backend() {
 }
 
 int Win32Backend::run(LoopCallbacks callbacks) {
+  if (handed_over_) return 0;
   return loop_->run(std::move(callbacks));
 }
 
@@ -70,6 +86,7 @@ Result<void> Win32Backend::prepare_engine() {
 }
 
 void Win32Backend::show(TopLevelWindow& window) {
+  shown_ = true;
   loop_->window_opened();
   window.present([this, &window] {
     forget_window(window);

@@ -9,6 +9,7 @@
 #include "com.hpp"
 #include "event_loop.hpp"
 #include "shell/fatal.hpp"
+#include "single_instance.hpp"
 #include "web_view.hpp"
 #include "window.hpp"
 
@@ -47,6 +48,11 @@ class Win32Backend final : public CommonBackend<Win32Backend, TopLevelWindow, Pa
   ComApartment apartment_;  // first in, last out: COM outlives everything below
   std::unique_ptr<EventLoop> loop_;
   std::unique_ptr<WebEnvironment> web_;
+  // This session's running copy, when it is this process; a later start that handed over to
+  // another copy runs no loop and ends with 0.
+  std::unique_ptr<SingleInstance> instance_;
+  bool handed_over_ = false;
+  bool shown_ = false;
 };
 
 }  // namespace shell::platform::win32

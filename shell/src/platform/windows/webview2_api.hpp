@@ -126,6 +126,7 @@
     "5C19E9E0-092F-486B-AFFA-CA8231913039")                                                        \
   X(ICoreWebView2MoveFocusRequestedEventHandler, IUnknown, "69035451-6DC7-4CB8-9BCE-B2BD70AD289F") \
   X(ICoreWebView2FocusChangedEventHandler, IUnknown, "05EA24BD-6452-4926-9014-4B82B498135D")       \
+  X(ICoreWebView2ZoomFactorChangedEventHandler, IUnknown, "B52D71D6-C4DF-4543-A90C-64A3E60F38CB")  \
   X(ICoreWebView2DownloadStartingEventHandler, IUnknown, "EFEDC989-C396-41CA-83F7-07F845A55724")   \
   X(ICoreWebView2BasicAuthenticationRequestedEventHandler, IUnknown,                               \
     "58B4D6C2-18D4-497E-B39B-9A96533FA278")                                                        \
@@ -197,8 +198,9 @@
   M(put_Bounds, (RECT bounds))                                                               \
   M(get_ZoomFactor, (double* zoom_factor))                                                   \
   M(put_ZoomFactor, (double zoom_factor))                                                    \
-  P(add_ZoomFactorChanged)                                                                   \
-  P(remove_ZoomFactorChanged)                                                                \
+  M(add_ZoomFactorChanged,                                                                   \
+    (ICoreWebView2ZoomFactorChangedEventHandler * handler, EventRegistrationToken * token))  \
+  M(remove_ZoomFactorChanged, (EventRegistrationToken token))                                \
   M(SetBoundsAndZoomFactor, (RECT bounds, double zoom_factor))                               \
   M(MoveFocus, (COREWEBVIEW2_MOVE_FOCUS_REASON reason))                                      \
   M(add_MoveFocusRequested,                                                                  \
@@ -668,6 +670,8 @@
 #define VORNAK_WV2_ICoreWebView2MoveFocusRequestedEventHandler(M, P) \
   M(Invoke, (ICoreWebView2Controller * sender, IUnknown * args))
 #define VORNAK_WV2_ICoreWebView2FocusChangedEventHandler(M, P) \
+  M(Invoke, (ICoreWebView2Controller * sender, IUnknown * args))
+#define VORNAK_WV2_ICoreWebView2ZoomFactorChangedEventHandler(M, P) \
   M(Invoke, (ICoreWebView2Controller * sender, IUnknown * args))
 #define VORNAK_WV2_ICoreWebView2DownloadStartingEventHandler(M, P) \
   M(Invoke, (ICoreWebView2 * sender, ICoreWebView2DownloadStartingEventArgs * args))

@@ -85,6 +85,10 @@ Result<std::unique_ptr<TopLevelWindow>> TopLevelWindow::create(Win32Backend& bac
     SetWindowPos(handle, nullptr, 0, 0, outer.cx, outer.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  // Where and how the user left the window last time, when that is sound.
+  window->state_ =
+      std::make_unique<WindowState>(window_state_file(backend.context().config), window->spec_);
+  window->show_command_ = window->state_->place(handle);
 
   if (s.icon != nullptr && s.icon->has_value()) {
     window->big_icon_ = icon_from_image(**s.icon);
@@ -103,6 +107,7 @@ Result<std::unique_ptr<TopLevelWindow>> TopLevelWindow::create(Win32Backend& bac
   if (!web_view) return std::unexpected(web_view.error());
   window->web_view_ = std::move(*web_view);
   window->fit_web_view();
+  window->state_->attach(handle, window->web_view_->controller.get(), window->web_view_->events);
   load_content(window->web_view_->view.get(), window->spec_.content);
   return window;
 }
@@ -118,7 +123,7 @@ TopLevelWindow::~TopLevelWindow() {
 
 void TopLevelWindow::present(std::function<void()> on_destroyed) {
   on_destroyed_ = std::move(on_destroyed);
-  ShowWindow(window_, SW_SHOWNORMAL);
+  ShowWindow(window_, show_command_);
   UpdateWindow(window_);
   focus_web_view();
 }
@@ -258,6 +263,7 @@ LRESULT TopLevelWindow::handle_message(UINT message, WPARAM wparam, LPARAM lpara
     case WM_CLOSE:
       // The close box, Alt+F4, the taskbar. Logging off or shutting down is not asked here
       // (WM_QUERYENDSESSION keeps the system's default): the window ends as the system ends it.
+      if (state_) state_->save(window_, web_view_ ? web_view_->controller.get() : nullptr);
       request_close();
       return 0;
     case kPageMayClose:

@@ -11,6 +11,7 @@
 #include "../platform.hpp"
 #include "handles.hpp"
 #include "web_view.hpp"
+#include "window_state.hpp"
 
 namespace shell::platform::win32 {
 
@@ -81,6 +82,8 @@ class TopLevelWindow {
   WindowSpec spec_;
   HWND window_ = nullptr;
   UniqueIcon big_icon_, small_icon_;
+  std::unique_ptr<WindowState> state_;
+  int show_command_ = SW_SHOWNORMAL;
   std::unique_ptr<WebView> web_view_;
   std::function<void(HWND)> context_menu_;
   std::vector<std::function<void()>> later_;
