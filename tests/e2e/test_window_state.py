@@ -41,10 +41,14 @@ def test_a_maximised_window_starts_maximised_and_keeps_its_normal_size(dashboard
     assert second.wait_for_size(1320, 860) == (1320, 860)
 
 
-def test_a_resized_window_starts_at_that_size(dashboard):
-    first = dashboard("<p>dashboard</p>")
+def test_a_resized_window_starts_at_that_size(dashboard, service):
+    first = dashboard(PROBE)
     first.resize(1500, 1000)
     assert first.wait_for_size(1500, 1000) == (1500, 1000)
+    # The window manager's size reaches the window before the window has laid itself out at it;
+    # the page showing the new width says the window has.
+    wait_for_state(service, dashboard_doc(service), lambda s: (s["w"], s["h"]) == (1500, 1000),
+                   "the new size")
     close(first)
     second = dashboard("<p>dashboard</p>")
     assert second.geometry()[2:] == (1500, 1000)
