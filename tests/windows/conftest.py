@@ -149,14 +149,17 @@ class Wine:
         subprocess.run(["wineserver", "-p"], env=self.env, timeout=60, check=True, **quiet)
         subprocess.run(["wine", "wineboot"], env=self.env, timeout=300, check=True, **quiet)
 
-    def set_registry(self, key, name, kind, value, wait=True):
-        # Wine's loader once failed to start reg.exe at all ("ShellExecuteEx failed: Internal
-        # error") while the server was going away; should it happen again, that start is tried
-        # again, any other failure of reg is the test's.
+    def set_registry(self, key, name, kind, value, wait=True, view=()):
+        # Wine's loader has failed to start reg.exe at all while the server of the last program
+        # was going away: once with "ShellExecuteEx failed: Internal error", once with exit code
+        # 1 and no output (reg itself always says why it fails). Such a start is tried again;
+        # any other failure of reg is the test's.
         for attempt in range(3):
             added = self.run("reg", "add", key, "/v", name, "/t", kind, "/d", value, "/f",
-                             check=False)
-            if added.returncode == 0 or "ShellExecuteEx failed" not in added.stdout:
+                             *view, check=False)
+            unstarted = ("ShellExecuteEx failed" in added.stdout
+                         or not (added.stdout.strip() or added.stderr.strip()))
+            if added.returncode == 0 or not unstarted:
                 break
             time.sleep(1 + attempt)
         added.check_returncode()
@@ -329,7 +332,7 @@ class FakeRuntime:
 
     def set_value(self, hive, key, name, value):
         view = ["/reg:32"] if hive == "HKLM" else []
-        self.wine.run("reg", "add", key, "/v", name, "/t", "REG_SZ", "/d", value, "/f", *view)
+        self.wine.set_registry(key, name, "REG_SZ", value, wait=False, view=view)
         self.registered.append((key, view))
 
     def install_root(self, hive):
