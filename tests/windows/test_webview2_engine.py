@@ -433,8 +433,10 @@ def test_a_links_context_menu_is_the_windows_own_and_other_menus_the_engines(run
 @pytest.mark.parametrize("link, handed_over", [
     (OUTSIDE, OUTSIDE),
     ("HTTP://Vornak.ES/dashboard/plain", "http://vornak.es/dashboard/plain"),
-    # The opener's sanitising: what RFC 3986 does not allow is percent-encoded.
-    ("https://outside.example/a|b?q={x}", "https://outside.example/a%7Cb?q=%7Bx%7D"),
+    # The opener's sanitising: what RFC 3986 does not allow is percent-encoded, a "%" that
+    # starts no escape among it.
+    ("https://outside.example/a|b?q={x}&d=50%zz",
+     "https://outside.example/a%7Cb?q=%7Bx%7D&d=50%25zz"),
 ])
 def test_open_in_browser_hands_the_link_to_the_opener(wine, running, link, handed_over):
     wine.browser_log.unlink(missing_ok=True)
