@@ -388,6 +388,85 @@ def test_a_new_window_request_is_handled_and_opens_nothing(wine, running, uri):
     assert opened(wine, []) == []
 
 
+# --- The page's context menu ----------------------------------------------------------------
+# The engine documents none of its items' names, so the window cannot tell which would open a
+# new window: on a link it shows a menu of its own, everywhere else the engine's stays.
+
+OPEN_IN_BROWSER, COPY_ADDRESS = "Abrir enlace en el navegador", "Copiar dirección del enlace"
+OUTSIDE = "https://outside.example/informe?id=7"
+# The fake engine's own items (invented labels), as it offers them on the page and on an image.
+ENGINE_PAGE = [(0, "Fake: back"), (0, "Fake: reload"), (0, "Fake: share"),
+               (1, "Fake: copy the page's address"), (1, "Fake: the page in a new window"),
+               (0, ""), (0, "Fake: print")]
+ENGINE_IMAGE = [(0, "Fake: image in a new tab"), (0, "Fake: save the image"),
+                (0, "Fake: copy the image"), (0, "")] + ENGINE_PAGE
+
+
+def context_menu(fake, target, *link):
+    """The user opens the context menu on `target` (a link to `link` when given): the items
+    shown once the program's handler has returned, as (depth, label, custom)."""
+    records = fake.send("context_menu", target, *link)
+    (event,) = [r for r in records if r["name"] == "ICoreWebView2_11.ContextMenuRequested"]
+    assert event["heard"] and event["shown"], "the engine's menu shows, nothing of the page's"
+    return [(r["depth"], r["label"], r["custom"]) for r in records
+            if r["name"] == "engine.ContextMenuItem"]
+
+
+@pytest.mark.parametrize("target, link, shown", [
+    ("page", [OUTSIDE], [OPEN_IN_BROWSER, COPY_ADDRESS]),
+    ("page", ["http://vornak.es/dashboard/plain"], [OPEN_IN_BROWSER, COPY_ADDRESS]),  # own host
+    ("image", ["https://outside.example/grafico"], [OPEN_IN_BROWSER, COPY_ADDRESS]),  # image link
+    ("page", ["mailto:soporte@vornak.es"], [COPY_ADDRESS]),
+    ("page", [], ENGINE_PAGE),
+    ("image", [], ENGINE_IMAGE),
+])
+def test_a_links_context_menu_is_the_windows_own_and_other_menus_the_engines(running, target, link,
+                                                                             shown):
+    items = context_menu(running, target, *link)
+    if link:
+        # No engine item is left, a new-window one among them, nor one in a submenu.
+        assert items == [(0, label, True) for label in shown]
+    else:
+        assert items == [(depth, label, False) for depth, label in shown]
+
+
+@pytest.mark.parametrize("link, handed_over", [
+    (OUTSIDE, OUTSIDE),
+    ("HTTP://Vornak.ES/dashboard/plain", "http://vornak.es/dashboard/plain"),
+    # The opener's sanitising: what RFC 3986 does not allow is percent-encoded, a "%" that
+    # starts no escape among it.
+    ("https://outside.example/a|b?q={x}&d=50%zz",
+     "https://outside.example/a%7Cb?q=%7Bx%7D&d=50%25zz"),
+])
+def test_open_in_browser_hands_the_link_to_the_opener(wine, running, link, handed_over):
+    wine.browser_log.unlink(missing_ok=True)
+    context_menu(running, "page", link)
+    records = running.send("menu_choose", OPEN_IN_BROWSER)
+    (chosen,) = [r for r in records
+                 if r["name"] == "ICoreWebView2ContextMenuItem.CustomItemSelected"]
+    assert chosen["heard"]
+    assert opened(wine, [handed_over]) == [handed_over]
+
+
+def test_only_the_item_chosen_in_the_menu_on_screen_opens_its_link(wine, running):
+    wine.browser_log.unlink(missing_ok=True)
+    context_menu(running, "page", "https://outside.example/primero")
+    context_menu(running, "page", OUTSIDE)  # the first menu closed without a choice
+    assert opened(wine, []) == []
+    running.send("menu_choose", OPEN_IN_BROWSER)
+    assert opened(wine, [OUTSIDE]) == [OUTSIDE]
+
+
+@pytest.mark.parametrize("link", ["https://outside.example/a|b?q={x}", "mailto:soporte@vornak.es"])
+def test_copy_address_puts_the_link_on_the_clipboard_and_opens_nothing(wine, running, link):
+    wine.browser_log.unlink(missing_ok=True)
+    context_menu(running, "page", link)
+    running.send("menu_choose", COPY_ADDRESS)
+    (clipboard,) = [r for r in running.send("clipboard") if r["name"] == "engine.Clipboard"]
+    assert clipboard["text"] == link
+    assert opened(wine, []) == []
+
+
 def answers(records):
     """The bridge's answers, posted as JSON text for the relay to hand on unchanged."""
     return [json.loads(r["text"]) for r in records

@@ -37,6 +37,10 @@
 //                                  protocol, after a user gesture unless no_gesture
 //   activate                       the user leaves the window and comes back to it
 //   window_close                   the page calls window.close()
+//   context_menu page|image [LINK]  the user opens the page's context menu on the page or an
+//                                  image, a link to LINK when given
+//   menu_choose LABEL              the user chooses that item of the context menu on screen
+//   clipboard                      records the clipboard's text (engine.Clipboard)
 //   resize WIDTH HEIGHT | move X Y | close    act on the top-level window of the web view
 //   show maximize|minimize|restore           ShowWindow on that window
 //   window                         records that window's state (engine.Window)
@@ -128,6 +132,20 @@ void describe_top_level(HWND window) {
       .flag("foreground", GetForegroundWindow() == window);
 }
 
+// The clipboard's text, as a program that pastes would get it; null when it holds none.
+void record_clipboard() {
+  Record record("event", "engine.Clipboard");
+  if (OpenClipboard(nullptr) == FALSE) {
+    record.flag("opened", false);
+    return;
+  }
+  HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  const auto* text = data != nullptr ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
+  record.flag("opened", true).text("text", text);
+  if (text != nullptr) GlobalUnlock(data);
+  CloseClipboard();
+}
+
 void run_command(const std::wstring& line) {
   const auto f = split(line);
   const std::wstring& verb = f[0];
@@ -204,6 +222,15 @@ void run_command(const std::wstring& line) {
     view->redirect_reloads({f.begin() + 1, f.end()});
   } else if (verb == L"window_close" && f.size() == 1) {
     view->window_close_requested();
+  } else if (verb == L"context_menu" && (f.size() == 2 || f.size() == 3) &&
+             (f[1] == L"page" || f[1] == L"image")) {
+    view->context_menu(f[1] == L"image" ? COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND_IMAGE
+                                        : COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND_PAGE,
+                       f.size() == 3 ? std::optional<std::wstring>(f[2]) : std::nullopt);
+  } else if (verb == L"menu_choose" && f.size() == 2) {
+    known = view->choose_menu_item(f[1]);
+  } else if (verb == L"clipboard" && f.size() == 1) {
+    record_clipboard();
   } else if (verb == L"resize" && f.size() == 3) {
     SetWindowPos(top_level(), nullptr, 0, 0, number(1), number(2),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -556,3 +556,163 @@ void ScriptDialogArgs::describe(Record& record) const {
 }
 
 }  // namespace fake_webview2
+
+// --- The page's context menu -----------------------------------------------------------
+
+namespace fake_webview2 {
+
+ContextMenuItems::ContextMenuItems() = default;
+ContextMenuItems::~ContextMenuItems() = default;
+
+HRESULT ContextMenuItems::get_Count(UINT32* value) {
+  return put_value(value, static_cast<UINT32>(items_.size()));
+}
+HRESULT ContextMenuItems::GetValueAtIndex(UINT32 index, ICoreWebView2ContextMenuItem** value) {
+  if (value == nullptr) return E_POINTER;
+  if (index >= items_.size()) return E_INVALIDARG;
+  return hand_out(items_[index], value);
+}
+HRESULT ContextMenuItems::RemoveValueAtIndex(UINT32 index) {
+  if (index >= items_.size()) return E_INVALIDARG;
+  items_.erase(items_.begin() + index);
+  return S_OK;
+}
+HRESULT ContextMenuItems::InsertValueAtIndex(UINT32 index, ICoreWebView2ContextMenuItem* value) {
+  auto* item = dynamic_cast<ContextMenuItem*>(value);
+  Record("call", "ICoreWebView2ContextMenuItemCollection.InsertValueAtIndex")
+      .number("index", index)
+      .flag("engine_item", item != nullptr);
+  if (item == nullptr || index > items_.size()) return E_INVALIDARG;
+  items_.insert(items_.begin() + index, ComPtr<ContextMenuItem>(item));
+  return S_OK;
+}
+void ContextMenuItems::add(ComPtr<ContextMenuItem> item) {
+  items_.push_back(std::move(item));
+}
+ContextMenuItem* ContextMenuItems::find(std::wstring_view label) const {
+  for (const auto& item : items_) {
+    if (!item->enabled()) continue;
+    if (item->label() == label) return item.Get();
+    if (auto* inner = item->children().find(label)) return inner;
+  }
+  return nullptr;
+}
+void ContextMenuItems::describe(int depth) const {
+  for (const auto& item : items_) item->describe(depth);
+}
+
+ContextMenuItem::ContextMenuItem(std::wstring item_name, std::wstring label,
+                                 COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND kind, INT32 command_id,
+                                 bool custom)
+    : name_(std::move(item_name)),
+      label_(std::move(label)),
+      kind_(kind),
+      command_id_(command_id),
+      custom_(custom),
+      children_(make<ContextMenuItems>()) {}
+
+HRESULT ContextMenuItem::get_CommandId(INT32* value) {
+  return put_value(value, command_id_);
+}
+HRESULT ContextMenuItem::get_Kind(COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND* value) {
+  return put_value(value, kind_);
+}
+HRESULT ContextMenuItem::put_IsEnabled(BOOL value) {
+  enabled_ = value != FALSE;
+  return S_OK;
+}
+HRESULT ContextMenuItem::get_IsEnabled(BOOL* value) {
+  return put_flag(value, enabled_);
+}
+HRESULT ContextMenuItem::put_IsChecked(BOOL value) {
+  checked_ = value != FALSE;
+  return S_OK;
+}
+HRESULT ContextMenuItem::get_IsChecked(BOOL* value) {
+  return put_flag(value, checked_);
+}
+HRESULT ContextMenuItem::get_Children(ICoreWebView2ContextMenuItemCollection** value) {
+  return hand_out(children_, value);
+}
+HRESULT ContextMenuItem::add_CustomItemSelected(ICoreWebView2CustomItemSelectedEventHandler* h,
+                                                EventRegistrationToken* token) {
+  Record("call", "ICoreWebView2ContextMenuItem.add_CustomItemSelected").text("label", label_);
+  return selected_.add(h, token);
+}
+HRESULT ContextMenuItem::remove_CustomItemSelected(EventRegistrationToken token) {
+  Record("call", "ICoreWebView2ContextMenuItem.remove_CustomItemSelected").text("label", label_);
+  return selected_.remove(token);
+}
+void ContextMenuItem::choose() {
+  if (!custom_) {
+    Record("event", "engine.ContextMenuCommand").text("item_name", name_).text("label", label_);
+    return;
+  }
+  const bool heard = !selected_.empty();
+  // The sender is the item; the event has no arguments.
+  selected_.invoke([&](auto* handler) { handler->Invoke(this, nullptr); }, L"CustomItemSelected");
+  Record("event", "ICoreWebView2ContextMenuItem.CustomItemSelected")
+      .text("label", label_)
+      .flag("heard", heard);
+}
+void ContextMenuItem::describe(int depth) const {
+  Record("event", "engine.ContextMenuItem")
+      .number("depth", depth)
+      .text("item_name", name_)
+      .text("label", label_)
+      .number("item_kind", kind_)
+      .flag("custom", custom_)
+      .flag("enabled", enabled_);
+  children_->describe(depth + 1);
+}
+
+HRESULT ContextMenuTarget::get_Kind(COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND* value) {
+  return put_value(value, kind_);
+}
+HRESULT ContextMenuTarget::get_IsEditable(BOOL* value) {
+  return put_flag(value, false);
+}
+HRESULT ContextMenuTarget::get_IsRequestedForMainFrame(BOOL* value) {
+  return put_flag(value, true);
+}
+HRESULT ContextMenuTarget::get_HasLinkUri(BOOL* value) {
+  return put_flag(value, link_.has_value());
+}
+HRESULT ContextMenuTarget::get_HasLinkText(BOOL* value) {
+  return put_flag(value, link_.has_value());
+}
+HRESULT ContextMenuTarget::get_HasSourceUri(BOOL* value) {
+  return put_flag(value, source_.has_value());
+}
+HRESULT ContextMenuTarget::get_HasSelection(BOOL* value) {
+  return put_flag(value, false);
+}
+
+HRESULT ContextMenuArgs::get_MenuItems(ICoreWebView2ContextMenuItemCollection** value) {
+  return hand_out(items_, value);
+}
+HRESULT ContextMenuArgs::get_ContextMenuTarget(ICoreWebView2ContextMenuTarget** value) {
+  return hand_out(target_, value);
+}
+HRESULT ContextMenuArgs::get_Location(POINT* value) {
+  return put_value(value, POINT{40, 60});
+}
+HRESULT ContextMenuArgs::put_SelectedCommandId(INT32 value) {
+  selected_ = value;
+  return S_OK;
+}
+HRESULT ContextMenuArgs::get_SelectedCommandId(INT32* value) {
+  return put_value(value, selected_);
+}
+HRESULT ContextMenuArgs::put_Handled(BOOL value) {
+  handled_ = value != FALSE;
+  return S_OK;
+}
+HRESULT ContextMenuArgs::get_Handled(BOOL* value) {
+  return put_flag(value, handled_);
+}
+HRESULT ContextMenuArgs::GetDeferral(ICoreWebView2Deferral** deferral) {
+  return make_deferral(outcome_, deferral);
+}
+
+}  // namespace fake_webview2

@@ -435,4 +435,137 @@ class ScriptDialogArgs final : public Object<ICoreWebView2ScriptDialogOpeningEve
   bool accepted_ = false;
 };
 
+// --- The page's context menu -----------------------------------------------------------
+
+class ContextMenuItem;
+
+// The items of a menu or a submenu, in order. The program may remove any and insert items that
+// CreateContextMenuItem made (the fake's own objects only).
+class ContextMenuItems final : public Object<ICoreWebView2ContextMenuItemCollection> {
+ public:
+  ContextMenuItems();
+  ~ContextMenuItems() override;
+  const char* name() const override { return "ICoreWebView2ContextMenuItemCollection"; }
+  HRESULT STDMETHODCALLTYPE get_Count(UINT32* value) override;
+  HRESULT STDMETHODCALLTYPE GetValueAtIndex(UINT32 index,
+                                            ICoreWebView2ContextMenuItem** value) override;
+  HRESULT STDMETHODCALLTYPE RemoveValueAtIndex(UINT32 index) override;
+  HRESULT STDMETHODCALLTYPE InsertValueAtIndex(UINT32 index,
+                                               ICoreWebView2ContextMenuItem* value) override;
+
+  void add(ComPtr<ContextMenuItem> item);
+  // The enabled item labelled `label`, here or in a submenu; null when there is none.
+  ContextMenuItem* find(std::wstring_view label) const;
+  // One engine.ContextMenuItem record per item, in order, a submenu's items after it.
+  void describe(int depth) const;
+
+ private:
+  std::vector<ComPtr<ContextMenuItem>> items_;
+};
+
+// An item of the engine's own (a name and label of the fake's invention, not the real
+// engine's), or one the program made with CreateContextMenuItem ("custom").
+class ContextMenuItem final : public Object<ICoreWebView2ContextMenuItem> {
+ public:
+  ContextMenuItem(std::wstring item_name, std::wstring label,
+                  COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND kind, INT32 command_id, bool custom);
+  const char* name() const override { return "ICoreWebView2ContextMenuItem"; }
+  HRESULT STDMETHODCALLTYPE get_Name(LPWSTR* value) override { return co_string(name_, value); }
+  HRESULT STDMETHODCALLTYPE get_Label(LPWSTR* value) override { return co_string(label_, value); }
+  HRESULT STDMETHODCALLTYPE get_CommandId(INT32* value) override;
+  HRESULT STDMETHODCALLTYPE get_ShortcutKeyDescription(LPWSTR* value) override {
+    return co_string(L"", value);
+  }
+  HRESULT STDMETHODCALLTYPE get_Icon() override { return not_implemented(name(), "get_Icon"); }
+  HRESULT STDMETHODCALLTYPE get_Kind(COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND* value) override;
+  HRESULT STDMETHODCALLTYPE put_IsEnabled(BOOL value) override;
+  HRESULT STDMETHODCALLTYPE get_IsEnabled(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE put_IsChecked(BOOL value) override;
+  HRESULT STDMETHODCALLTYPE get_IsChecked(BOOL* value) override;
+  // A submenu's items; an empty collection for any other kind.
+  HRESULT STDMETHODCALLTYPE get_Children(ICoreWebView2ContextMenuItemCollection** value) override;
+  HRESULT STDMETHODCALLTYPE add_CustomItemSelected(ICoreWebView2CustomItemSelectedEventHandler* h,
+                                                   EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE remove_CustomItemSelected(EventRegistrationToken token) override;
+
+  ContextMenuItems& children() { return *children_.Get(); }
+  const std::wstring& label() const { return label_; }
+  bool enabled() const { return enabled_; }
+  // The user chose it: a custom item raises CustomItemSelected, the engine runs its own.
+  void choose();
+  void describe(int depth) const;
+
+ private:
+  std::wstring name_, label_;
+  COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND kind_;
+  INT32 command_id_;
+  bool custom_;
+  bool enabled_ = true, checked_ = false;
+  ComPtr<ContextMenuItems> children_;
+  Handlers<ICoreWebView2CustomItemSelectedEventHandler> selected_;
+};
+
+// What was right-clicked: a link (any kind may carry one), an image and its source, or the page.
+class ContextMenuTarget final : public Object<ICoreWebView2ContextMenuTarget> {
+ public:
+  ContextMenuTarget(COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND kind, std::wstring page,
+                    std::optional<std::wstring> link, std::optional<std::wstring> source)
+      : kind_(kind), page_(std::move(page)), link_(std::move(link)), source_(std::move(source)) {}
+  const char* name() const override { return "ICoreWebView2ContextMenuTarget"; }
+  HRESULT STDMETHODCALLTYPE get_Kind(COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND* value) override;
+  HRESULT STDMETHODCALLTYPE get_IsEditable(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE get_IsRequestedForMainFrame(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE get_PageUri(LPWSTR* value) override { return co_string(page_, value); }
+  HRESULT STDMETHODCALLTYPE get_FrameUri(LPWSTR* value) override { return co_string(page_, value); }
+  HRESULT STDMETHODCALLTYPE get_HasLinkUri(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE get_LinkUri(LPWSTR* value) override {
+    return co_string(link_.value_or(L""), value);
+  }
+  HRESULT STDMETHODCALLTYPE get_HasLinkText(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE get_LinkText(LPWSTR* value) override {
+    return co_string(link_ ? L"Informe" : L"", value);
+  }
+  HRESULT STDMETHODCALLTYPE get_HasSourceUri(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE get_SourceUri(LPWSTR* value) override {
+    return co_string(source_.value_or(L""), value);
+  }
+  HRESULT STDMETHODCALLTYPE get_HasSelection(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE get_SelectionText(LPWSTR* value) override {
+    return co_string(L"", value);
+  }
+
+ private:
+  COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND kind_;
+  std::wstring page_;
+  std::optional<std::wstring> link_, source_;
+};
+
+// Handled: the program shows a menu of its own and the engine none (SelectedCommandId is the
+// engine item the program's menu chose, -1 for none). The menu shows once the handlers have
+// returned, or once the deferral one of them took is completed.
+class ContextMenuArgs final : public Object<ICoreWebView2ContextMenuRequestedEventArgs> {
+ public:
+  ContextMenuArgs(ComPtr<ContextMenuItems> items, ComPtr<ContextMenuTarget> target,
+                  std::shared_ptr<Outcome> outcome)
+      : items_(std::move(items)), target_(std::move(target)), outcome_(std::move(outcome)) {}
+  const char* name() const override { return "ICoreWebView2ContextMenuRequestedEventArgs"; }
+  HRESULT STDMETHODCALLTYPE get_MenuItems(ICoreWebView2ContextMenuItemCollection** value) override;
+  HRESULT STDMETHODCALLTYPE get_ContextMenuTarget(ICoreWebView2ContextMenuTarget** value) override;
+  HRESULT STDMETHODCALLTYPE get_Location(POINT* value) override;
+  HRESULT STDMETHODCALLTYPE put_SelectedCommandId(INT32 value) override;
+  HRESULT STDMETHODCALLTYPE get_SelectedCommandId(INT32* value) override;
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override;
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override;
+  bool handled() const { return handled_; }
+  INT32 selected() const { return selected_; }
+
+ private:
+  ComPtr<ContextMenuItems> items_;
+  ComPtr<ContextMenuTarget> target_;
+  std::shared_ptr<Outcome> outcome_;
+  bool handled_ = false;
+  INT32 selected_ = -1;
+};
+
 }  // namespace fake_webview2

@@ -236,6 +236,8 @@ FAKE_EVENT(BasicAuthenticationRequested, ICoreWebView2BasicAuthenticationRequest
            basic_authentication_, "ICoreWebView2_10")
 FAKE_EVENT(ScriptDialogOpening, ICoreWebView2ScriptDialogOpeningEventHandler,
            script_dialog_opening_, "ICoreWebView2")
+FAKE_EVENT(ContextMenuRequested, ICoreWebView2ContextMenuRequestedEventHandler,
+           context_menu_requested_, "ICoreWebView2_11")
 #undef FAKE_EVENT
 
 std::string WebView::handlers_left() const {
@@ -262,6 +264,7 @@ std::string WebView::handlers_left() const {
   note("BasicAuthenticationRequested", basic_authentication_.size());
   note("LaunchingExternalUriScheme", launching_external_uri_.size());
   note("ScriptDialogOpening", script_dialog_opening_.size());
+  note("ContextMenuRequested", context_menu_requested_.size());
   for (const auto& frame : frames_) frame->describe_handlers(out);
   return out;
 }
@@ -753,6 +756,87 @@ void WebView::window_close_requested() {
   Record("event", "ICoreWebView2.WindowCloseRequested");
 }
 
+namespace {
+
+// The engine's items for a target: invented names and labels, a separator and a submenu
+// among them; the items that would open a new window are there for a link and an image.
+ComPtr<ContextMenuItems> engine_menu(COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND kind, bool link) {
+  auto menu = make<ContextMenuItems>();
+  INT32 id = 100;
+  auto add = [&](ContextMenuItems& to, const wchar_t* name, const wchar_t* label,
+                 COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND item_kind =
+                     COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_COMMAND) {
+    auto item = make<ContextMenuItem>(name, label, item_kind, id++, false);
+    to.add(item);
+    return item;
+  };
+  auto separator = [&] {
+    add(*menu.Get(), L"fakeSeparator", L"", COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_SEPARATOR);
+  };
+  if (link) {
+    add(*menu.Get(), L"fakeLinkNewTab", L"Fake: link in a new tab");
+    add(*menu.Get(), L"fakeLinkNewWindow", L"Fake: link in a new window");
+    add(*menu.Get(), L"fakeLinkSave", L"Fake: save the link");
+    add(*menu.Get(), L"fakeLinkCopy", L"Fake: copy the link");
+    separator();
+  }
+  if (kind == COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND_IMAGE) {
+    add(*menu.Get(), L"fakeImageNewTab", L"Fake: image in a new tab");
+    add(*menu.Get(), L"fakeImageSave", L"Fake: save the image");
+    add(*menu.Get(), L"fakeImageCopy", L"Fake: copy the image");
+    separator();
+  }
+  add(*menu.Get(), L"fakeBack", L"Fake: back");
+  add(*menu.Get(), L"fakeReload", L"Fake: reload");
+  auto share =
+      add(*menu.Get(), L"fakeShare", L"Fake: share", COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_SUBMENU);
+  add(share->children(), L"fakeShareCopyAddress", L"Fake: copy the page's address");
+  add(share->children(), L"fakeShareNewWindow", L"Fake: the page in a new window");
+  separator();
+  add(*menu.Get(), L"fakePrint", L"Fake: print");
+  return menu;
+}
+
+}  // namespace
+
+void WebView::context_menu(COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND kind,
+                           const std::optional<std::wstring>& link) {
+  shown_menu_.Reset();  // a menu on screen closes first
+  const bool heard = !context_menu_requested_.empty();
+  auto items = engine_menu(kind, link.has_value());
+  const std::optional<std::wstring> source =
+      kind == COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND_IMAGE
+          ? std::optional<std::wstring>(L"https://vornak.es/img/grafico.png")
+          : std::nullopt;
+  auto outcome = std::make_shared<Outcome>();
+  auto args =
+      make<ContextMenuArgs>(items, make<ContextMenuTarget>(kind, source_, link, source), outcome);
+  ComPtr<WebView> self(this);
+  outcome->on_finish([self, args, items, heard, kind] {
+    Record("event", "ICoreWebView2_11.ContextMenuRequested")
+        .number("target_kind", kind)
+        .flag("heard", heard)
+        .flag("handled", args->handled())
+        .number("selected_command_id", args->selected())
+        .flag("shown", !args->handled());
+    if (args->handled()) return;
+    self->shown_menu_ = items;
+    items->describe(0);
+  });
+  context_menu_requested_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); },
+                                 L"ContextMenuRequested");
+  outcome->handlers_returned();
+}
+
+bool WebView::choose_menu_item(const std::wstring& label) {
+  if (!shown_menu_) return false;
+  ContextMenuItem* item = shown_menu_->find(label);
+  if (item == nullptr) return false;
+  auto menu = std::move(shown_menu_);  // the menu closes, then the item runs
+  item->choose();
+  return true;
+}
+
 // --- Controller -------------------------------------------------------------------------
 
 HRESULT Controller::closed_call(const char* method) {
@@ -916,6 +1000,18 @@ HRESULT Environment::CreateWebResourceResponse(IStream* content, int status, LPC
 HRESULT Environment::get_BrowserVersionString(LPWSTR* version) {
   Record("call", "ICoreWebView2Environment.get_BrowserVersionString");
   return co_string(kVersion, version);
+}
+
+HRESULT Environment::CreateContextMenuItem(LPCWSTR label, IStream* icon,
+                                           COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND kind,
+                                           ICoreWebView2ContextMenuItem** item) {
+  Record("call", "ICoreWebView2Environment9.CreateContextMenuItem")
+      .text("label", label)
+      .number("item_kind", kind);
+  if (item == nullptr) return E_POINTER;
+  if (label == nullptr) return E_INVALIDARG;
+  *item = make<ContextMenuItem>(L"custom", label, kind, next_command_id_++, true).Detach();
+  return S_OK;
 }
 
 }  // namespace fake_webview2

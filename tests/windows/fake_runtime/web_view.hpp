@@ -185,6 +185,7 @@ class WebView final : public WebViewDefaults {
   FAKE_EVENT(BasicAuthenticationRequested, ICoreWebView2BasicAuthenticationRequestedEventHandler)
   FAKE_EVENT(LaunchingExternalUriScheme, ICoreWebView2LaunchingExternalUriSchemeEventHandler)
   FAKE_EVENT(ScriptDialogOpening, ICoreWebView2ScriptDialogOpeningEventHandler)
+  FAKE_EVENT(ContextMenuRequested, ICoreWebView2ContextMenuRequestedEventHandler)
 
   // What a test raises. Each records its outcome once the program's handlers are done.
   void navigation(const std::vector<std::wstring>& chain, bool user_initiated);
@@ -229,6 +230,14 @@ class WebView final : public WebViewDefaults {
   void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
   void external_uri(const std::wstring& uri, const std::wstring& origin, bool user_initiated);
   void window_close_requested();
+  // The user opens the page's context menu on a target of `kind`, which carries `link` when it
+  // is a link: ContextMenuRequested with the engine's items for it, then the menu as shown
+  // (one engine.ContextMenuItem record per item), unless a handler handled it.
+  void context_menu(COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND kind,
+                    const std::optional<std::wstring>& link);
+  // The user chooses the item labelled `label` in the menu on screen, which closes it; false
+  // when no menu is shown or it has no such enabled item.
+  bool choose_menu_item(const std::wstring& label);
   void close() { closed_ = true; }
   // From now on a reload of the page is redirected through these addresses.
   void redirect_reloads(std::vector<std::wstring> chain) { reload_redirects_ = std::move(chain); }
@@ -270,6 +279,7 @@ class WebView final : public WebViewDefaults {
   bool hung_ = false;
   std::vector<std::wstring> leaving_for_;  // navigations waiting for the leave dialog's answer
   std::vector<std::wstring> reload_redirects_;
+  ComPtr<ContextMenuItems> shown_menu_;  // the context menu on screen
 
   Handlers<ICoreWebView2NavigationStartingEventHandler> navigation_starting_;
   Handlers<ICoreWebView2ContentLoadingEventHandler> content_loading_;
@@ -288,6 +298,7 @@ class WebView final : public WebViewDefaults {
   Handlers<ICoreWebView2BasicAuthenticationRequestedEventHandler> basic_authentication_;
   Handlers<ICoreWebView2LaunchingExternalUriSchemeEventHandler> launching_external_uri_;
   Handlers<ICoreWebView2ScriptDialogOpeningEventHandler> script_dialog_opening_;
+  Handlers<ICoreWebView2ContextMenuRequestedEventHandler> context_menu_requested_;
 };
 
 #undef FAKE_EVENT
@@ -334,10 +345,22 @@ class Controller final : public ControllerDefaults {
   Handlers<ICoreWebView2ZoomFactorChangedEventHandler> zoom_changed_;
 };
 
-class EnvironmentDefaults : public Object<ICoreWebView2Environment> {
+class EnvironmentDefaults
+    : public Object<ICoreWebView2Environment9, ICoreWebView2Environment, ICoreWebView2Environment2,
+                    ICoreWebView2Environment3, ICoreWebView2Environment4, ICoreWebView2Environment5,
+                    ICoreWebView2Environment6, ICoreWebView2Environment7,
+                    ICoreWebView2Environment8> {
  public:
   const char* name() const override { return "ICoreWebView2Environment"; }
   FAKE_UNIMPLEMENTED(ICoreWebView2Environment)
+  FAKE_UNIMPLEMENTED(ICoreWebView2Environment2)
+  FAKE_UNIMPLEMENTED(ICoreWebView2Environment3)
+  FAKE_UNIMPLEMENTED(ICoreWebView2Environment4)
+  FAKE_UNIMPLEMENTED(ICoreWebView2Environment5)
+  FAKE_UNIMPLEMENTED(ICoreWebView2Environment6)
+  FAKE_UNIMPLEMENTED(ICoreWebView2Environment7)
+  FAKE_UNIMPLEMENTED(ICoreWebView2Environment8)
+  FAKE_UNIMPLEMENTED(ICoreWebView2Environment9)
 };
 
 class Environment final : public EnvironmentDefaults {
@@ -348,6 +371,12 @@ class Environment final : public EnvironmentDefaults {
   CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
                             ICoreWebView2WebResourceResponse** response) override;
   HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* version) override;
+  HRESULT STDMETHODCALLTYPE CreateContextMenuItem(LPCWSTR label, IStream* icon,
+                                                  COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND kind,
+                                                  ICoreWebView2ContextMenuItem** item) override;
+
+ private:
+  INT32 next_command_id_ = 50000;  // the program's items, after the engine's
 };
 
 // What the creation of `what` (L"environment" or L"controller") answers: S_OK, or the failure

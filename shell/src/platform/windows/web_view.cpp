@@ -7,6 +7,7 @@
 
 #include "backend.hpp"
 #include "bridge.hpp"
+#include "context_menu.hpp"
 #include "crash_recovery.hpp"
 #include "downloads.hpp"
 #include "environment_options.hpp"
@@ -295,6 +296,7 @@ Result<std::unique_ptr<WebView>> create_web_view(WebEnvironment& web, TopLevelWi
   install_script_dialog_handling(view, window, events);
   install_host_request_handling(view, window, events);
   install_external_scheme_handling(view, window, events);
+  install_context_menu(view, web.environment(), window, events);
   install_process_failure_handling(view, window, events);
   window.backend().page_bridge().attach(window, view, events);
 

@@ -37,6 +37,8 @@
   X(ICoreWebView2Environment5, ICoreWebView2Environment4, "319E423D-E0D7-4B8D-9254-AE9475DE9B17")  \
   X(ICoreWebView2Environment6, ICoreWebView2Environment5, "E59EE362-ACBD-4857-9A8E-D3644D9459A9")  \
   X(ICoreWebView2Environment7, ICoreWebView2Environment6, "43C22296-3BBD-43A4-9C00-5C0DF6DD29A2")  \
+  X(ICoreWebView2Environment8, ICoreWebView2Environment7, "D6EB91DD-C3D2-45E5-BD29-6DC2BC4DE9CF")  \
+  X(ICoreWebView2Environment9, ICoreWebView2Environment8, "F06F41BF-4B5A-49D8-B9F6-FA16CD29F274")  \
   X(ICoreWebView2EnvironmentOptions, IUnknown, "2FDE08A8-1E9A-4766-8C05-95A9CEB9D1C5")             \
   X(ICoreWebView2EnvironmentOptions4, IUnknown, "AC52D13F-0D38-475A-9DCA-876580D6793E")            \
   X(ICoreWebView2CustomSchemeRegistration, IUnknown, "D60AC92C-37A6-4B26-A39E-95CFE59047BB")       \
@@ -100,6 +102,10 @@
   X(ICoreWebView2FrameCreatedEventArgs, IUnknown, "4D6E7B5E-9BAA-11EB-A8B3-0242AC130003")          \
   X(ICoreWebView2LaunchingExternalUriSchemeEventArgs, IUnknown,                                    \
     "07D1A6C3-7175-4BA1-9306-E593CA07E46C")                                                        \
+  X(ICoreWebView2ContextMenuItem, IUnknown, "7AED49E3-A93F-497A-811C-749C6B6B6C65")                \
+  X(ICoreWebView2ContextMenuItemCollection, IUnknown, "F562A2F5-C415-45CF-B909-D4B7C1E276D3")      \
+  X(ICoreWebView2ContextMenuTarget, IUnknown, "B8611D99-EED6-4F3F-902C-A198502AD472")              \
+  X(ICoreWebView2ContextMenuRequestedEventArgs, IUnknown, "A1D309EE-C03F-11EB-8529-0242AC130003")  \
   X(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, IUnknown,                          \
     "4E8A3389-C9D8-4BD2-B6B5-124FEE6CC14D")                                                        \
   X(ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, IUnknown,                           \
@@ -137,7 +143,10 @@
   X(ICoreWebView2FrameWebMessageReceivedEventHandler, IUnknown,                                    \
     "E371E005-6D1D-4517-934B-A8F1629C62A5")                                                        \
   X(ICoreWebView2LaunchingExternalUriSchemeEventHandler, IUnknown,                                 \
-    "74F712E0-8165-43A9-A13F-0CCE597E75DF")
+    "74F712E0-8165-43A9-A13F-0CCE597E75DF")                                                        \
+  X(ICoreWebView2ContextMenuRequestedEventHandler, IUnknown,                                       \
+    "04D3FE1D-AB87-42FB-A898-DA241D35B63C")                                                        \
+  X(ICoreWebView2CustomItemSelectedEventHandler, IUnknown, "49E1D0BC-FE9E-4481-B7C2-32324AA21998")
 
 // ---------------------------------------------------------------------------------------
 // Environment.
@@ -160,6 +169,14 @@
   P(remove_BrowserProcessExited)
 #define VORNAK_WV2_ICoreWebView2Environment6(M, P) P(CreatePrintSettings)
 #define VORNAK_WV2_ICoreWebView2Environment7(M, P) M(get_UserDataFolder, (LPWSTR * value))
+#define VORNAK_WV2_ICoreWebView2Environment8(M, P) \
+  P(add_ProcessInfosChanged)                       \
+  P(remove_ProcessInfosChanged)                    \
+  P(GetProcessInfos)
+#define VORNAK_WV2_ICoreWebView2Environment9(M, P)                                   \
+  M(CreateContextMenuItem,                                                           \
+    (LPCWSTR label, IStream * icon_stream, COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND kind, \
+     ICoreWebView2ContextMenuItem * *item))
 
 // Implemented by the caller and handed to environment creation; the runtime reads it.
 #define VORNAK_WV2_ICoreWebView2EnvironmentOptions(M, P)        \
@@ -362,10 +379,11 @@
     (ICoreWebView2BasicAuthenticationRequestedEventHandler * handler, \
      EventRegistrationToken * token))                                 \
   M(remove_BasicAuthenticationRequested, (EventRegistrationToken token))
-#define VORNAK_WV2_ICoreWebView2_11(M, P) \
-  P(CallDevToolsProtocolMethodForSession) \
-  P(add_ContextMenuRequested)             \
-  P(remove_ContextMenuRequested)
+#define VORNAK_WV2_ICoreWebView2_11(M, P)                                                      \
+  P(CallDevToolsProtocolMethodForSession)                                                      \
+  M(add_ContextMenuRequested,                                                                  \
+    (ICoreWebView2ContextMenuRequestedEventHandler * handler, EventRegistrationToken * token)) \
+  M(remove_ContextMenuRequested, (EventRegistrationToken token))
 #define VORNAK_WV2_ICoreWebView2_12(M, P) \
   P(add_StatusBarTextChanged)             \
   P(remove_StatusBarTextChanged)          \
@@ -604,6 +622,54 @@
   M(put_Cancel, (BOOL cancel))                                              \
   M(GetDeferral, (ICoreWebView2Deferral * *deferral))
 
+// The page's context menu, as the engine is about to show it.
+#define VORNAK_WV2_ICoreWebView2ContextMenuItem(M, P)                                        \
+  M(get_Name, (LPWSTR * value))                                                              \
+  M(get_Label, (LPWSTR * value))                                                             \
+  M(get_CommandId, (INT32 * value))                                                          \
+  M(get_ShortcutKeyDescription, (LPWSTR * value))                                            \
+  P(get_Icon)                                                                                \
+  M(get_Kind, (COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND * value))                                 \
+  M(put_IsEnabled, (BOOL value))                                                             \
+  M(get_IsEnabled, (BOOL * value))                                                           \
+  M(put_IsChecked, (BOOL value))                                                             \
+  M(get_IsChecked, (BOOL * value))                                                           \
+  M(get_Children, (ICoreWebView2ContextMenuItemCollection * *value))                         \
+  M(add_CustomItemSelected,                                                                  \
+    (ICoreWebView2CustomItemSelectedEventHandler * handler, EventRegistrationToken * token)) \
+  M(remove_CustomItemSelected, (EventRegistrationToken token))
+
+#define VORNAK_WV2_ICoreWebView2ContextMenuItemCollection(M, P)             \
+  M(get_Count, (UINT32 * value))                                            \
+  M(GetValueAtIndex, (UINT32 index, ICoreWebView2ContextMenuItem * *value)) \
+  M(RemoveValueAtIndex, (UINT32 index))                                     \
+  M(InsertValueAtIndex, (UINT32 index, ICoreWebView2ContextMenuItem * value))
+
+#define VORNAK_WV2_ICoreWebView2ContextMenuTarget(M, P)        \
+  M(get_Kind, (COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND * value)) \
+  M(get_IsEditable, (BOOL * value))                            \
+  M(get_IsRequestedForMainFrame, (BOOL * value))               \
+  M(get_PageUri, (LPWSTR * value))                             \
+  M(get_FrameUri, (LPWSTR * value))                            \
+  M(get_HasLinkUri, (BOOL * value))                            \
+  M(get_LinkUri, (LPWSTR * value))                             \
+  M(get_HasLinkText, (BOOL * value))                           \
+  M(get_LinkText, (LPWSTR * value))                            \
+  M(get_HasSourceUri, (BOOL * value))                          \
+  M(get_SourceUri, (LPWSTR * value))                           \
+  M(get_HasSelection, (BOOL * value))                          \
+  M(get_SelectionText, (LPWSTR * value))
+
+#define VORNAK_WV2_ICoreWebView2ContextMenuRequestedEventArgs(M, P)   \
+  M(get_MenuItems, (ICoreWebView2ContextMenuItemCollection * *value)) \
+  M(get_ContextMenuTarget, (ICoreWebView2ContextMenuTarget * *value)) \
+  M(get_Location, (POINT * value))                                    \
+  M(put_SelectedCommandId, (INT32 value))                             \
+  M(get_SelectedCommandId, (INT32 * value))                           \
+  M(put_Handled, (BOOL value))                                        \
+  M(get_Handled, (BOOL * value))                                      \
+  M(GetDeferral, (ICoreWebView2Deferral * *deferral))
+
 // Frames: a child document's own events, reached through FrameCreated.
 #define VORNAK_WV2_ICoreWebView2Frame(M, P)                                              \
   M(get_Name, (LPWSTR * name))                                                           \
@@ -687,11 +753,17 @@
   M(Invoke, (ICoreWebView2Frame * sender, ICoreWebView2WebMessageReceivedEventArgs * args))
 #define VORNAK_WV2_ICoreWebView2LaunchingExternalUriSchemeEventHandler(M, P) \
   M(Invoke, (ICoreWebView2 * sender, ICoreWebView2LaunchingExternalUriSchemeEventArgs * args))
+#define VORNAK_WV2_ICoreWebView2ContextMenuRequestedEventHandler(M, P) \
+  M(Invoke, (ICoreWebView2 * sender, ICoreWebView2ContextMenuRequestedEventArgs * args))
+#define VORNAK_WV2_ICoreWebView2CustomItemSelectedEventHandler(M, P) \
+  M(Invoke, (ICoreWebView2ContextMenuItem * sender, IUnknown * args))
 
 // ---------------------------------------------------------------------------------------
 // Enums: 32 bits each.
 #define VORNAK_WV2_ENUMS(E)                               \
   E(COREWEBVIEW2_BOUNDS_MODE, std::int32_t)               \
+  E(COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND, std::int32_t)    \
+  E(COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND, std::int32_t)  \
   E(COREWEBVIEW2_DOWNLOAD_STATE, std::int32_t)            \
   E(COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND, std::int32_t) \
   E(COREWEBVIEW2_MOVE_FOCUS_REASON, std::int32_t)         \
@@ -706,6 +778,18 @@
 #define VORNAK_WV2_COREWEBVIEW2_BOUNDS_MODE(V, e) \
   V(e, USE_RAW_PIXELS, 0)                         \
   V(e, USE_RASTERIZATION_SCALE, 1)
+#define VORNAK_WV2_COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND(V, e) \
+  V(e, COMMAND, 0)                                           \
+  V(e, CHECK_BOX, 1)                                         \
+  V(e, RADIO, 2)                                             \
+  V(e, SEPARATOR, 3)                                         \
+  V(e, SUBMENU, 4)
+#define VORNAK_WV2_COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND(V, e) \
+  V(e, PAGE, 0)                                                \
+  V(e, IMAGE, 1)                                               \
+  V(e, SELECTED_TEXT, 2)                                       \
+  V(e, AUDIO, 3)                                               \
+  V(e, VIDEO, 4)
 #define VORNAK_WV2_COREWEBVIEW2_DOWNLOAD_STATE(V, e) \
   V(e, IN_PROGRESS, 0)                               \
   V(e, INTERRUPTED, 1)                               \
