@@ -91,13 +91,16 @@ def dashboard(service, launch):
     """Serves `body` as the dashboard, starts the application and waits until the dashboard
     has loaded in the window and takes input. Returns the running application."""
 
-    def open_with(body, extra_env=None, user_home=None, response=None):
+    def open_with(body, extra_env=None, user_home=None, response=None, takes_input=True):
         service.route(*DASHBOARD, response or html(body, "dashboard"))
         started = time.monotonic()
         app = launch(extra_env, user_home)
         app.window()
         service.wait_for_beacon(host="vornak.es", event="load", href=START_URL, after=started)
-        _wait_until_the_page_takes_input(app, service, started)
+        # A test that sends no input, and whose page may put a modal dialog over itself at once
+        # (which keeps every pointer move from the page), asks for the load alone.
+        if takes_input:
+            _wait_until_the_page_takes_input(app, service, started)
         return app
 
     return open_with

@@ -71,21 +71,24 @@ ROWS = [(SERVICE, True), (PARTNER, False), (REFUSED, False)]
 @pytest.mark.parametrize("question", QUESTIONS)
 @pytest.mark.parametrize("host,trusted", ROWS, ids=["service", "partner", "refused"])
 def test_a_frame_in_the_dashboard(dashboard, service, home, host, trusted, question):
+    # No question here needs the page to take input, and a trusted frame's dialog (a prompt, a
+    # password) may come before any pointer move reaches the page and then keep every move from
+    # it: the dashboard is waited for until it has loaded, not until it takes input.
     if question == "prompt":
-        app = dashboard(frame_page(service, host, PROMPT))
+        app = dashboard(frame_page(service, host, PROMPT), takes_input=False)
         assert shows_prompt(app, service, host) is trusted
     elif question == "challenge":
         service.route(host, "/secret", CHALLENGE)
-        app = dashboard(FRAME.format(host=host, path="/secret"))
+        app = dashboard(FRAME.format(host=host, path="/secret"), takes_input=False)
         assert shows_password_dialog(app, service, host) is trusted
     elif question == "download":
         service.route(host, "/informe.pdf", attachment(b"%PDF-1.4 informe", "informe.pdf"))
-        app = dashboard(frame_page(service, host, DOWNLOAD))
+        app = dashboard(frame_page(service, host, DOWNLOAD), takes_input=False)
         assert saves_file(home) is trusted
     else:
         # The engine itself never asks on behalf of a frame of another origin than the top
         # document's, the service's included: every frame here is refused.
-        app = dashboard(frame_page(service, host, NOTIFY))
+        app = dashboard(frame_page(service, host, NOTIFY), takes_input=False)
         assert asks_for_notifications(app, service, host) is False
 
 
