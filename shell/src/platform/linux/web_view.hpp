@@ -1,11 +1,14 @@
-// The web engine side of the Linux backend. Two places matter to everything that plugs into
-// the engine:
+// The web engine side of the Linux backend:
 //   WebEnvironment::create  - the one web context and network session of the application;
-//                             register URI schemes and other context-wide handlers there,
-//                             before any view exists.
-//   WebView                 - every web view; per-view set-up (user content manager, script
-//                             message handlers, page scripts, signals) goes there, and
-//                             per-view state the handlers read is its typed member.
+//                             URI schemes and other context-wide handlers are registered
+//                             there, before any view exists.
+//   WebView                 - a web view with its user content manager, page scripts, page
+//                             bridge, navigation policy and origin guards (the policy's and the
+//                             guards' signals are connected by their own install functions);
+//                             the window's other features (find bar, host strip, download
+//                             notices, full screen, downloads, offline page, crashes,
+//                             permissions, closing) connect theirs as members of
+//                             WindowFeatures (window_features.hpp).
 #pragma once
 
 #include <webkit/webkit.h>
