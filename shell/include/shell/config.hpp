@@ -69,7 +69,7 @@ enum class WebviewInstallKind {
 
 struct WebviewInstallMode {
   WebviewInstallKind kind = WebviewInstallKind::DownloadBootstrapper;
-  bool silent = true;  // declared only
+  bool silent = true;              // declared only
   std::string fixed_runtime_path;  // UTF-8, only for FixedRuntime
 };
 

@@ -28,17 +28,16 @@ GtkWidget* make_question(GtkWindow* parent, const char* title, const char* text,
 
 CloseRequests::CloseRequests(GtkWindow* window, ViewDownloads& downloads)
     : window_(window), downloads_(downloads), view_(downloads.view()) {
-  g_signal_connect(window_, "close-request", G_CALLBACK(&CloseRequests::on_close_request), this);
-  g_signal_connect(view_, "close", G_CALLBACK(&CloseRequests::on_view_close), this);
+  signals_.connect(window_, "close-request", G_CALLBACK(&CloseRequests::on_close_request), this);
+  signals_.connect(view_, "close", G_CALLBACK(&CloseRequests::on_view_close), this);
   // After the origin guards, which let the engine's "leave this page?" through.
-  g_signal_connect(view_, "script-dialog", G_CALLBACK(&CloseRequests::on_script_dialog), this);
-  g_signal_connect(view_, "web-process-terminated",
+  signals_.connect(view_, "script-dialog", G_CALLBACK(&CloseRequests::on_script_dialog), this);
+  signals_.connect(view_, "web-process-terminated",
                    G_CALLBACK(&CloseRequests::on_web_process_terminated), this);
 }
 
 CloseRequests::~CloseRequests() {
-  g_signal_handlers_disconnect_by_data(window_, this);
-  g_signal_handlers_disconnect_by_data(view_, this);
+  signals_.disconnect_all();
   end_question();
 }
 
@@ -50,7 +49,7 @@ void CloseRequests::end_question() noexcept {
     webkit_script_dialog_unref(std::exchange(leave_page_, nullptr));
   }
   if (auto question = std::move(question_)) {
-    g_signal_handlers_disconnect_by_data(question.get(), this);
+    question_signals_.disconnect_all();
     gtk_window_destroy(question.get());
   }
 }
@@ -84,7 +83,8 @@ void CloseRequests::ask_about_downloads() {
   GtkWidget* dialog = make_question(window_, "Descarga en curso",
                                     "Hay una descarga en curso. ¿Cerrar y cancelarla?", nullptr,
                                     "_Cerrar", "_Seguir descargando");
-  g_signal_connect(dialog, "response", G_CALLBACK(&CloseRequests::on_downloads_answer), this);
+  question_signals_.connect(dialog, "response", G_CALLBACK(&CloseRequests::on_downloads_answer),
+                            this);
   question_ = retain(GTK_WINDOW(dialog));
   step_ = Step::asking_about_downloads;
   gtk_window_present(GTK_WINDOW(dialog));
@@ -129,7 +129,7 @@ void CloseRequests::ask_the_user_to_leave(WebKitScriptDialog* dialog) {
   GtkWidget* question =
       make_question(window_, "¿Salir del sitio?", "¿Salir del sitio?",
                     "Es posible que no se guarden los cambios.", "_Salir", "_Cancelar");
-  g_signal_connect(question, "response", G_CALLBACK(&CloseRequests::on_page_answer), this);
+  question_signals_.connect(question, "response", G_CALLBACK(&CloseRequests::on_page_answer), this);
   question_ = retain(GTK_WINDOW(question));
   leave_page_ = webkit_script_dialog_ref(dialog);
   gtk_window_present(GTK_WINDOW(question));

@@ -33,10 +33,9 @@ gboolean on_authenticate(WebKitWebView* view, WebKitAuthenticationRequest* reque
 
 }  // namespace
 
-void install_credential_guard(WebKitWebView* view, const OriginGuards& guards) {
-  // Ended with the guards (by their address).
-  g_signal_connect(view, "authenticate", G_CALLBACK(&on_authenticate),
-                   const_cast<OriginGuards*>(&guards));
+void install_credential_guard(WebKitWebView* view, OriginGuards& guards,
+                              SignalConnections& signals) {
+  signals.connect(view, "authenticate", G_CALLBACK(&on_authenticate), &guards);
 }
 
 }  // namespace shell::platform::gtk

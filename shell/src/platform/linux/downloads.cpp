@@ -241,11 +241,7 @@ void on_download_started(WebKitNetworkSession* /*session*/, WebKitDownload* down
 Downloads::Downloads(WebKitNetworkSession* session, std::filesystem::path staging)
     : session_(session), shared_(std::make_shared<Session>()) {
   shared_->root = std::move(staging);
-  g_signal_connect(session_, "download-started", G_CALLBACK(&on_download_started), shared_.get());
-}
-
-Downloads::~Downloads() {
-  g_signal_handlers_disconnect_by_data(session_, shared_.get());
+  signals_.connect(session_, "download-started", G_CALLBACK(&on_download_started), shared_.get());
 }
 
 ViewDownloads::ViewDownloads(Downloads& downloads, WebKitWebView* view, const OriginGuards& guards,

@@ -18,15 +18,18 @@
 
 #include <webkit/webkit.h>
 
+#include "platform/linux/signal_connections.hpp"
+
 namespace shell::platform::gtk {
 
 class TopLevelWindow;
 class NavigationPolicyInstalled;
 
-// Connects the policy's handlers to `view`. What must run after them (the offline page) takes
-// the returned proof, which nothing else can make.
+// Connects the policy's handlers to `view`, kept in `signals`. What must run after them (the
+// offline page) takes the returned proof, which nothing else can make.
 [[nodiscard]] NavigationPolicyInstalled install_navigation_policy(WebKitWebView* view,
-                                                                  TopLevelWindow& window);
+                                                                  TopLevelWindow& window,
+                                                                  SignalConnections& signals);
 
 // The proof that `view()` has its navigation policy: handlers connected after it see a load
 // only when the policy has let it be.
@@ -36,10 +39,11 @@ class NavigationPolicyInstalled {
 
  private:
   friend NavigationPolicyInstalled install_navigation_policy(WebKitWebView* view,
-                                                             TopLevelWindow& window);
+                                                             TopLevelWindow& window,
+                                                             SignalConnections& signals);
   explicit NavigationPolicyInstalled(WebKitWebView* view) noexcept : view_(view) {}
 
-  WebKitWebView* view_;
+  Borrowed<WebKitWebView> view_;
 };
 
 }  // namespace shell::platform::gtk

@@ -26,7 +26,7 @@ struct OriginList {
 }  // namespace
 
 void NotificationStore::provide_to(WebKitWebContext* context) {
-  g_signal_connect(context, "initialize-notification-permissions",
+  signals_.connect(context, "initialize-notification-permissions",
                    G_CALLBACK(&NotificationStore::on_initialize), this);
 }
 

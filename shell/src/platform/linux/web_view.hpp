@@ -21,6 +21,7 @@
 #include "platform/linux/navigation_policy.hpp"
 #include "platform/linux/notification_store.hpp"
 #include "platform/linux/origin_guards.hpp"
+#include "platform/linux/signal_connections.hpp"
 #include "platform/platform.hpp"
 
 namespace shell::platform::gtk {
@@ -63,8 +64,14 @@ class WebView {
   [[nodiscard]] const NavigationPolicyInstalled& policy() const noexcept { return policy_; }
   [[nodiscard]] const OriginGuards& guards() const noexcept { return guards_; }
 
+  // Ends the navigation policy's and the context menu's handlers (the guards end theirs when
+  // they go).
+  void end_handlers() noexcept { signals_.disconnect_all(); }
+
  private:
+  // In this order: the view first, the handlers' owner before the installs that use it.
   GObjectPtr<WebKitWebView> view_;
+  SignalConnections signals_;
   NavigationPolicyInstalled policy_;
   OriginGuards guards_;
 };
