@@ -42,7 +42,7 @@ int text_height(HWND notice, const std::wstring& text, int width) noexcept {
 
 PageFullScreen::PageFullScreen(HWND window) : window_(window) {
   // A pop-up the window owns stays above it, and so above the page; it never takes the focus
-  // from the page, nor a place in the taskbar, and the mouse goes through it.
+  // from the page, nor a place in the taskbar.
   notice_ = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, L"STATIC", L"",
                             WS_POPUP | WS_BORDER | SS_CENTER | SS_NOPREFIX, 0, 0, 0, 0, window,
                             nullptr, GetModuleHandleW(nullptr), nullptr);
