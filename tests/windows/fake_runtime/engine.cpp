@@ -45,6 +45,9 @@
 //   show maximize|minimize|restore           ShowWindow on that window
 //   window                         records that window's state (engine.Window)
 //   zoom PERCENT                   the user zooms the page (the zoom keys, Ctrl 0, the wheel)
+//   fullscreen 1 [sticky] | fullscreen 0  the page puts an element in full screen, or takes
+//                                  it out; a sticky page ignores document.exitFullscreen()
+//   key escape                     the user presses and releases Esc in the web view
 //   quit CODE                      the thread's message loop is asked to end (WM_QUIT)
 //
 // Commands are read on the thread that created the environment, between the program's own
@@ -246,6 +249,11 @@ void run_command(const std::wstring& line) {
     describe_top_level(top_level());
   } else if (verb == L"zoom" && f.size() == 2) {
     list.back()->user_zoom(static_cast<double>(number(1)) / 100.0);
+  } else if (verb == L"fullscreen" && ((f.size() == 2 && (f[1] == L"0" || f[1] == L"1")) ||
+                                       (f.size() == 3 && f[1] == L"1" && f[2] == L"sticky"))) {
+    view->full_screen(f[1] == L"1", f.size() == 3);
+  } else if (verb == L"key" && f.size() == 2 && f[1] == L"escape") {
+    list.back()->key(VK_ESCAPE);
   } else if (verb == L"quit" && f.size() == 2) {
     PostQuitMessage(number(1));
   } else if (verb == L"close" && f.size() == 1) {

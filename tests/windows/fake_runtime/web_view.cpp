@@ -238,6 +238,10 @@ FAKE_EVENT(ScriptDialogOpening, ICoreWebView2ScriptDialogOpeningEventHandler,
            script_dialog_opening_, "ICoreWebView2")
 FAKE_EVENT(ContextMenuRequested, ICoreWebView2ContextMenuRequestedEventHandler,
            context_menu_requested_, "ICoreWebView2_11")
+FAKE_EVENT(SourceChanged, ICoreWebView2SourceChangedEventHandler, source_changed_, "ICoreWebView2")
+FAKE_EVENT(ContainsFullScreenElementChanged,
+           ICoreWebView2ContainsFullScreenElementChangedEventHandler, full_screen_changed_,
+           "ICoreWebView2")
 #undef FAKE_EVENT
 
 std::string WebView::handlers_left() const {
@@ -265,6 +269,8 @@ std::string WebView::handlers_left() const {
   note("LaunchingExternalUriScheme", launching_external_uri_.size());
   note("ScriptDialogOpening", script_dialog_opening_.size());
   note("ContextMenuRequested", context_menu_requested_.size());
+  note("SourceChanged", source_changed_.size());
+  note("ContainsFullScreenElementChanged", full_screen_changed_.size());
   for (const auto& frame : frames_) frame->describe_handlers(out);
   return out;
 }
@@ -425,6 +431,11 @@ HRESULT WebView::ExecuteScript(LPCWSTR script,
                                ICoreWebView2ExecuteScriptCompletedHandler* handler) {
   Record("call", "ICoreWebView2.ExecuteScript").text("script", script);
   if (closed_) return closed_call("ExecuteScript");
+  if (full_screen_ && !full_screen_sticky_ && script != nullptr &&
+      std::wstring_view(script).find(L"exitFullscreen") != std::wstring_view::npos) {
+    ComPtr<WebView> self(this);
+    post([self] { self->full_screen(false, false); });
+  }
   if (handler != nullptr) {
     ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> keep(handler);
     post([keep] { keep->Invoke(S_OK, L"null"); });
@@ -445,6 +456,26 @@ HRESULT WebView::PostWebMessageAsString(LPCWSTR text) {
 HRESULT WebView::OpenDevToolsWindow() {
   Record("call", "ICoreWebView2.OpenDevToolsWindow");
   return S_OK;
+}
+
+HRESULT WebView::get_ContainsFullScreenElement(BOOL* contains) {
+  if (contains == nullptr) return E_POINTER;
+  *contains = full_screen_ ? TRUE : FALSE;
+  return S_OK;
+}
+
+void WebView::full_screen(bool full, bool sticky) {
+  if (closed_) return;
+  full_screen_sticky_ = full && sticky;
+  const bool changed = full != full_screen_;
+  full_screen_ = full;
+  if (changed) {
+    full_screen_changed_.invoke([&](auto* handler) { handler->Invoke(this, nullptr); },
+                                L"ContainsFullScreenElementChanged");
+  }
+  Record("event", "ICoreWebView2.ContainsFullScreenElementChanged")
+      .flag("contains", full)
+      .flag("raised", changed);
 }
 
 HRESULT WebView::get_DocumentTitle(LPWSTR* title) {
@@ -526,7 +557,15 @@ void WebView::navigation(const std::vector<std::wstring>& chain, bool user_initi
   if (closed_) return;
   const UINT64 id = next_navigation_++;
   if (!start_navigation(chain, user_initiated, id)) return;
+  // SourceChanged when the address changes (not for a reload), before ContentLoading.
+  const bool changed = source_ != chain.back();
   source_ = chain.back();
+  if (changed) {
+    auto args = make<SourceChangedArgs>(true);
+    source_changed_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); },
+                           L"SourceChanged");
+    Record("event", "ICoreWebView2.SourceChanged").text("source", source_);
+  }
   complete_navigation(true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, id);
 }
 
@@ -937,10 +976,36 @@ HRESULT Controller::Close() {
             web_view_->handlers_left() +
                 (zoom_changed_.empty()
                      ? ""
-                     : " ZoomFactorChanged=" + std::to_string(zoom_changed_.size())));
+                     : " ZoomFactorChanged=" + std::to_string(zoom_changed_.size())) +
+                (accelerator_key_.empty()
+                     ? ""
+                     : " AcceleratorKeyPressed=" + std::to_string(accelerator_key_.size())));
   closed_ = true;
   web_view_->close();
   return S_OK;
+}
+HRESULT Controller::add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* h,
+                                              EventRegistrationToken* token) {
+  Record("call", "ICoreWebView2Controller.add_AcceleratorKeyPressed");
+  if (closed_) return closed_call("add_AcceleratorKeyPressed");
+  return accelerator_key_.add(h, token);
+}
+HRESULT Controller::remove_AcceleratorKeyPressed(EventRegistrationToken token) {
+  Record("call", "ICoreWebView2Controller.remove_AcceleratorKeyPressed");
+  return accelerator_key_.remove(token);
+}
+void Controller::key(UINT key) {
+  for (const auto kind :
+       {COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN, COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP}) {
+    auto args = make<AcceleratorKeyArgs>(kind, key);
+    accelerator_key_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); },
+                            L"AcceleratorKeyPressed");
+    Record("event", "ICoreWebView2Controller.AcceleratorKeyPressed")
+        .number("virtual_key", key)
+        .number("key_event_kind", kind)
+        .flag("handled", args->handled())
+        .flag("page_received", !args->handled());
+  }
 }
 HRESULT Controller::get_CoreWebView2(ICoreWebView2** web_view) {
   Record("call", "ICoreWebView2Controller.get_CoreWebView2");

@@ -186,6 +186,10 @@ class WebView final : public WebViewDefaults {
   FAKE_EVENT(LaunchingExternalUriScheme, ICoreWebView2LaunchingExternalUriSchemeEventHandler)
   FAKE_EVENT(ScriptDialogOpening, ICoreWebView2ScriptDialogOpeningEventHandler)
   FAKE_EVENT(ContextMenuRequested, ICoreWebView2ContextMenuRequestedEventHandler)
+  FAKE_EVENT(SourceChanged, ICoreWebView2SourceChangedEventHandler)
+  FAKE_EVENT(ContainsFullScreenElementChanged,
+             ICoreWebView2ContainsFullScreenElementChangedEventHandler)
+  HRESULT STDMETHODCALLTYPE get_ContainsFullScreenElement(BOOL* contains) override;
 
   // What a test raises. Each records its outcome once the program's handlers are done.
   void navigation(const std::vector<std::wstring>& chain, bool user_initiated);
@@ -239,6 +243,11 @@ class WebView final : public WebViewDefaults {
   // when no menu is shown or it has no such enabled item.
   bool choose_menu_item(const std::wstring& label);
   void close() { closed_ = true; }
+  // The page puts an element in full screen (after a user gesture) or takes it out:
+  // ContainsFullScreenElementChanged when that changes what the page holds. A `sticky` page
+  // has put a function of its own in place of document.exitFullscreen, so that no script makes
+  // it leave; otherwise a script that calls document.exitFullscreen() makes it leave.
+  void full_screen(bool full, bool sticky);
   // From now on a reload of the page is redirected through these addresses.
   void redirect_reloads(std::vector<std::wstring> chain) { reload_redirects_ = std::move(chain); }
 
@@ -279,6 +288,7 @@ class WebView final : public WebViewDefaults {
   bool hung_ = false;
   std::vector<std::wstring> leaving_for_;  // navigations waiting for the leave dialog's answer
   std::vector<std::wstring> reload_redirects_;
+  bool full_screen_ = false, full_screen_sticky_ = false;
   ComPtr<ContextMenuItems> shown_menu_;  // the context menu on screen
 
   Handlers<ICoreWebView2NavigationStartingEventHandler> navigation_starting_;
@@ -299,6 +309,8 @@ class WebView final : public WebViewDefaults {
   Handlers<ICoreWebView2LaunchingExternalUriSchemeEventHandler> launching_external_uri_;
   Handlers<ICoreWebView2ScriptDialogOpeningEventHandler> script_dialog_opening_;
   Handlers<ICoreWebView2ContextMenuRequestedEventHandler> context_menu_requested_;
+  Handlers<ICoreWebView2SourceChangedEventHandler> source_changed_;
+  Handlers<ICoreWebView2ContainsFullScreenElementChangedEventHandler> full_screen_changed_;
 };
 
 #undef FAKE_EVENT
@@ -329,11 +341,18 @@ class Controller final : public ControllerDefaults {
   HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override;
   HRESULT STDMETHODCALLTYPE Close() override;
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** web_view) override;
+  HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(
+      ICoreWebView2AcceleratorKeyPressedEventHandler* h, EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(EventRegistrationToken token) override;
 
   HWND parent() const { return parent_; }
   WebView* web_view() const { return web_view_.Get(); }
   // The user changes the zoom (the zoom keys, Ctrl 0, Ctrl + wheel): ZoomFactorChanged.
   void user_zoom(double zoom);
+  // The user presses and releases `key` in the focused web view, a key the engine takes for an
+  // accelerator (Esc always is): AcceleratorKeyPressed for the press and for the release. The
+  // page gets each that no handler handled; the engine takes no action of its own for Esc.
+  void key(UINT key);
 
  private:
   HRESULT closed_call(const char* method);
@@ -343,6 +362,7 @@ class Controller final : public ControllerDefaults {
   bool visible_ = true, closed_ = false;
   double zoom_ = 1.0;
   Handlers<ICoreWebView2ZoomFactorChangedEventHandler> zoom_changed_;
+  Handlers<ICoreWebView2AcceleratorKeyPressedEventHandler> accelerator_key_;
 };
 
 class EnvironmentDefaults

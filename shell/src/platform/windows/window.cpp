@@ -1,5 +1,6 @@
 #include "window.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -102,6 +103,8 @@ Result<std::unique_ptr<TopLevelWindow>> TopLevelWindow::create(Win32Backend& bac
     }
   }
   backend.page_bridge().host().window_created(handle);
+  window->host_strip_ = std::make_unique<HostStrip>(handle, window->spec_.classify_origin);
+  window->full_screen_ = std::make_unique<PageFullScreen>(handle);
 
   auto web_view = create_web_view(backend.web(), *window, kPageMayClose);
   if (!web_view) return std::unexpected(web_view.error());
@@ -181,6 +184,7 @@ void TopLevelWindow::fit_web_view() noexcept {
   if (!web_view_ || !web_view_->controller) return;
   RECT client{};
   GetClientRect(window_, &client);
+  if (host_strip_) client.top = std::min(client.bottom, client.top + host_strip_->place(client));
   web_view_->controller->put_Bounds(client);
 }
 
@@ -263,6 +267,8 @@ LRESULT TopLevelWindow::handle_message(UINT message, WPARAM wparam, LPARAM lpara
     case WM_CLOSE:
       // The close box, Alt+F4, the taskbar. Logging off or shutting down is not asked here
       // (WM_QUERYENDSESSION keeps the system's default): the window ends as the system ends it.
+      // The placement kept is the window's own, not the page's full screen.
+      if (full_screen_) full_screen_->leave();
       if (state_) state_->save(window_, web_view_ ? web_view_->controller.get() : nullptr);
       request_close();
       return 0;

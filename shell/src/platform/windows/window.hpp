@@ -10,6 +10,8 @@
 
 #include "../platform.hpp"
 #include "handles.hpp"
+#include "host_strip.hpp"
+#include "page_fullscreen.hpp"
 #include "web_view.hpp"
 #include "window_state.hpp"
 
@@ -62,6 +64,12 @@ class TopLevelWindow {
   // Runs `task` from the window's message queue once whatever handler asked for it has
   // returned: on this thread, before the next input. Dropped if the window goes first.
   void run_later(std::function<void()> task);
+  // The strip that names the host of a page that is not the service's, and the page's full
+  // screen; both exist from create() on.
+  [[nodiscard]] HostStrip& host_strip() const noexcept { return *host_strip_; }
+  [[nodiscard]] PageFullScreen& full_screen() const noexcept { return *full_screen_; }
+  // The web view takes the client area below the host strip, in device pixels.
+  void fit_web_view() noexcept;
   // How often the window has been activated: grows each time the user comes back to it, which
   // no page can do.
   [[nodiscard]] unsigned long long activations() const noexcept { return activations_; }
@@ -74,8 +82,6 @@ class TopLevelWindow {
   void request_close() noexcept;
   // Closes the web view, cancelling its running downloads, and destroys the window.
   void close_now() noexcept;
-  // The web view fills the client area, in device pixels.
-  void fit_web_view() noexcept;
   void focus_web_view() noexcept;
 
   Win32Backend& backend_;
@@ -84,6 +90,8 @@ class TopLevelWindow {
   UniqueIcon big_icon_, small_icon_;
   std::unique_ptr<WindowState> state_;
   int show_command_ = SW_SHOWNORMAL;
+  std::unique_ptr<HostStrip> host_strip_;
+  std::unique_ptr<PageFullScreen> full_screen_;
   std::unique_ptr<WebView> web_view_;
   std::function<void(HWND)> context_menu_;
   std::vector<std::function<void()>> later_;
