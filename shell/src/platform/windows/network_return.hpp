@@ -4,8 +4,9 @@
 // retry timer whose pauses grow, since then nothing can say when the network is back.
 #pragma once
 
+#include "win32.hpp"
+
 #include <ocidl.h>
-#include <windows.h>
 
 #include <functional>
 

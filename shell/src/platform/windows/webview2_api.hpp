@@ -20,6 +20,9 @@
 // runtime calls an object of ours.
 #pragma once
 
+// First: the Windows headers with the backend's settings, before any other pulls them in.
+#include "win32.hpp"
+
 #include <eventtoken.h>
 #include <objbase.h>
 #include <objidl.h>
