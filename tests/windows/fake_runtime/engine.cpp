@@ -33,6 +33,8 @@
 //   permission URI KIND            a permission request (COREWEBVIEW2_PERMISSION_KIND)
 //   process_failed KIND            COREWEBVIEW2_PROCESS_FAILED_KIND
 //   reload_redirects URI...        from now on a reload of the page redirects through each URI
+//   load_failure STATUS            from now on every http(s) load of the top document fails
+//                                  with that COREWEBVIEW2_WEB_ERROR_STATUS (0: they load again)
 //   external_uri URI ORIGIN [no_gesture]  a document of ORIGIN (may be empty) asks for an app
 //                                  protocol, after a user gesture unless no_gesture
 //   activate                       the user leaves the window and comes back to it
@@ -221,6 +223,8 @@ void run_command(const std::wstring& line) {
     // The user leaves the window for another application and comes back.
     SendMessageW(top_level(), WM_ACTIVATE, WA_INACTIVE, 0);
     SendMessageW(top_level(), WM_ACTIVATE, WA_CLICKACTIVE, 0);
+  } else if (verb == L"load_failure" && f.size() == 2) {
+    view->fail_loads(static_cast<COREWEBVIEW2_WEB_ERROR_STATUS>(number(1)));
   } else if (verb == L"reload_redirects" && f.size() >= 2) {
     view->redirect_reloads({f.begin() + 1, f.end()});
   } else if (verb == L"window_close" && f.size() == 1) {

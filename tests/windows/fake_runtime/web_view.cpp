@@ -566,7 +566,22 @@ void WebView::navigation(const std::vector<std::wstring>& chain, bool user_initi
                            L"SourceChanged");
     Record("event", "ICoreWebView2.SourceChanged").text("source", source_);
   }
+  if (load_failure_ != COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN &&
+      (source_.starts_with(L"https://") || source_.starts_with(L"http://"))) {
+    fail_load(source_, id);
+    return;
+  }
   complete_navigation(true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, id);
+}
+
+void WebView::fail_load(const std::wstring& target, UINT64 id) {
+  BOOL built_in = TRUE;
+  settings_->get_IsBuiltInErrorPageEnabled(&built_in);
+  Record("event", "engine.LoadFailed")
+      .text("uri", target)
+      .number("status", load_failure_)
+      .flag("built_in_error_page", built_in != FALSE);
+  complete_navigation(false, load_failure_, id);
 }
 
 bool WebView::frame_navigation(const std::wstring& uri) {

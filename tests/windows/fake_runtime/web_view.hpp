@@ -250,8 +250,14 @@ class WebView final : public WebViewDefaults {
   void full_screen(bool full, bool sticky);
   // From now on a reload of the page is redirected through these addresses.
   void redirect_reloads(std::vector<std::wstring> chain) { reload_redirects_ = std::move(chain); }
+  // From now on every http(s) load of the top document fails with `status` once it has started
+  // (none: they load again).
+  void fail_loads(COREWEBVIEW2_WEB_ERROR_STATUS status) { load_failure_ = status; }
 
  private:
+  // A load of `target` that failed: the engine's built-in error page when it is on, a blank
+  // page when it is off; NavigationCompleted reports the failure.
+  void fail_load(const std::wstring& target, UINT64 id);
   HRESULT closed_call(const char* method);
   void leave_page_for(const std::wstring& target);
   // Ends the wait for the page's "beforeunload": the navigation to `target` goes on, or it
@@ -289,6 +295,7 @@ class WebView final : public WebViewDefaults {
   std::vector<std::wstring> leaving_for_;  // navigations waiting for the leave dialog's answer
   std::vector<std::wstring> reload_redirects_;
   bool full_screen_ = false, full_screen_sticky_ = false;
+  COREWEBVIEW2_WEB_ERROR_STATUS load_failure_ = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
   ComPtr<ContextMenuItems> shown_menu_;  // the context menu on screen
 
   Handlers<ICoreWebView2NavigationStartingEventHandler> navigation_starting_;

@@ -16,6 +16,7 @@
 #include "host_requests.hpp"
 #include "local_scheme.hpp"
 #include "navigation_policy.hpp"
+#include "offline_page.hpp"
 #include "script_dialogs.hpp"
 #include "shell/fatal.hpp"
 #include "text.hpp"
@@ -67,11 +68,13 @@ Result<void> apply_settings(wv2::ICoreWebView2* view) {
   settings->put_AreDefaultScriptDialogsEnabled(FALSE);
   settings->put_IsStatusBarEnabled(TRUE);
   settings->put_AreDevToolsEnabled(kDeveloperTools);
-  // The context menu, zoom, printing, the engine's error pages and its download flyout are
-  // what users of a browser window expect; they stay on.
+  // The context menu, zoom, printing and the engine's download flyout are what users of a
+  // browser window expect; they stay on.
   settings->put_AreDefaultContextMenusEnabled(TRUE);
   settings->put_IsZoomControlEnabled(TRUE);
-  settings->put_IsBuiltInErrorPageEnabled(TRUE);
+  // Off: a page that cannot be loaded gets the window's own page (offline_page.hpp), in the
+  // application's language and with its "Reintentar", as on Linux.
+  settings->put_IsBuiltInErrorPageEnabled(FALSE);
   // No native object is ever handed to pages.
   settings->put_AreHostObjectsAllowed(FALSE);
   if (auto keys = settings.query<wv2::ICoreWebView2Settings3>()) {
@@ -290,14 +293,15 @@ Result<std::unique_ptr<WebView>> create_web_view(WebEnvironment& web, TopLevelWi
   EventRegistrations& events = web_view->events;
   auto served = serve_local_origin(view, web.environment(), window, events);
   if (!served) return std::unexpected(served.error());
-  install_navigation_policy(view, window, std::move(*served), events);
+  auto offline = OfflinePage::install(view, window, events);
+  install_navigation_policy(view, window, std::move(*served), offline, events);
   web_view->downloads = install_download_handling(view, window, events);
   web_view->leave = PageLeave::install(view, window.handle(), may_close, events);
   install_script_dialog_handling(view, window, events);
   install_host_request_handling(view, window, events);
   install_external_scheme_handling(view, window, events);
   install_context_menu(view, web.environment(), window, events);
-  install_process_failure_handling(view, window, events);
+  install_process_failure_handling(view, window, offline, events);
   install_host_strip(view, window, events);
   install_page_fullscreen(web_view->controller.get(), view, window, events);
   window.backend().page_bridge().attach(window, view, events);
