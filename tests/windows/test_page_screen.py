@@ -93,6 +93,31 @@ def test_a_top_page_not_the_services_shows_its_host_above_the_page(wine, page, t
     assert bounds == (0, 0, *client)
 
 
+@pytest.mark.parametrize("failed, host", [
+    (START_URL + "pedidos", None),
+    ("https://checkout.stripe.com/c/pay/cs_test_a1", "checkout.stripe.com"),
+], ids=["service", "partner"])
+def test_the_windows_own_page_about_a_failed_load_is_named_by_the_address_that_failed(
+        wine, page, failed, host):
+    """The page has no address of its own (about:blank): the strip names the host that failed,
+    as on Linux, where the page has that address."""
+    def own_pages():
+        return [r for r in page.records() if r["name"] == "ICoreWebView2.NavigationCompleted"
+                and r["success"] and r["source"] == "about:blank"]
+
+    before = len(own_pages())
+    page.send("load_failure", "12")  # the server does not answer
+    try:
+        records = page.send("navigate", failed)
+        assert [r for r in records if r["name"] == "engine.LoadFailed"], records
+        page.wait_until(lambda: len(own_pages()) > before, what="the window's own page")
+        strips = shown(layout(wine)["child"])
+        assert [s[1].strip() for s in strips] == ([host] if host else [])
+    finally:
+        page.send("load_failure", "0")
+        go(page, START_URL)
+
+
 @pytest.mark.parametrize("top, who, leave_by", [
     (START_URL, "vornak.es", "escape"),
     (START_URL, "vornak.es", "escape-page-ignores"),

@@ -6,6 +6,7 @@
 #include "com.hpp"
 #include "core/host_strip.hpp"
 #include "dpi.hpp"
+#include "offline_page.hpp"
 #include "text.hpp"
 #include "window.hpp"
 
@@ -55,10 +56,16 @@ int HostStrip::place(const RECT& client) noexcept {
 }
 
 void install_host_strip(wv2::ICoreWebView2* view, TopLevelWindow& window,
-                        EventRegistrations& events) {
+                        std::shared_ptr<const OfflinePage> offline, EventRegistrations& events) {
   auto changed = make_handler<wv2::ICoreWebView2SourceChangedEventHandler>(
-      [&window](wv2::ICoreWebView2* sender, wv2::ICoreWebView2SourceChangedEventArgs*) {
-        window.host_strip().show_for(to_utf8(read_string(sender, &wv2::ICoreWebView2::get_Source)));
+      [&window, offline = std::move(offline)](wv2::ICoreWebView2* sender,
+                                              wv2::ICoreWebView2SourceChangedEventArgs*) {
+        // The window's own page about a failed load stands for the address that failed.
+        std::wstring source = read_string(sender, &wv2::ICoreWebView2::get_Source);
+        if (auto failed = offline ? offline->stands_for(source) : std::nullopt) {
+          source = std::move(*failed);
+        }
+        window.host_strip().show_for(to_utf8(source));
         window.fit_web_view();
         return S_OK;
       });

@@ -4,6 +4,7 @@
 // nor cover it; the window's title stays the application's.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "event_registrations.hpp"
@@ -36,9 +37,12 @@ class HostStrip {
   bool shown_ = false;
 };
 
+class OfflinePage;
+
 // Keeps the strip of `window` in step with the top document of `view`: once a new one is the
-// view's (SourceChanged), before its content shows.
+// view's (SourceChanged), before its content shows. The window's own page about a failed load
+// (`offline`) is named by the address that failed, as on Linux, where it has that address.
 void install_host_strip(wv2::ICoreWebView2* view, TopLevelWindow& window,
-                        EventRegistrations& events);
+                        std::shared_ptr<const OfflinePage> offline, EventRegistrations& events);
 
 }  // namespace shell::platform::win32

@@ -103,6 +103,11 @@ bool OfflinePage::is_own(std::uint64_t navigation) const noexcept {
   return (own_ && *own_ == navigation) || (pending_ && !targets_.contains(navigation));
 }
 
+std::optional<std::wstring> OfflinePage::stands_for(std::wstring_view source) const {
+  if (!own_ || !is_string_document(source)) return std::nullopt;
+  return address_;
+}
+
 void OfflinePage::completed(std::uint64_t navigation, bool success,
                             wv2::COREWEBVIEW2_WEB_ERROR_STATUS status) {
   if (is_own(navigation)) {

@@ -50,6 +50,10 @@ class OfflinePage : public std::enable_shared_from_this<OfflinePage> {
   [[nodiscard]] bool starting(const std::wstring& target, std::uint64_t navigation);
   // Whether the navigation that completed as `navigation` was the page's own.
   [[nodiscard]] bool is_own(std::uint64_t navigation) const noexcept;
+  // The failed address when `source`, the view's top document, is this page (which has no
+  // address of its own: the policy lets no other about:blank or data: document be the top
+  // one), so that the window can name whose page failed; nullopt for any other document.
+  [[nodiscard]] std::optional<std::wstring> stands_for(std::wstring_view source) const;
 
  private:
   void completed(std::uint64_t navigation, bool success, wv2::COREWEBVIEW2_WEB_ERROR_STATUS status);

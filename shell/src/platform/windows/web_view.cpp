@@ -302,7 +302,7 @@ Result<std::unique_ptr<WebView>> create_web_view(WebEnvironment& web, TopLevelWi
   install_external_scheme_handling(view, window, events);
   install_context_menu(view, web.environment(), window, events);
   install_process_failure_handling(view, window, offline, events);
-  install_host_strip(view, window, events);
+  install_host_strip(view, window, offline, events);
   install_page_fullscreen(web_view->controller.get(), view, window, events);
   window.backend().page_bridge().attach(window, view, events);
 
