@@ -46,6 +46,8 @@
 //   window                         records that window's state (engine.Window)
 //   zoom PERCENT                   the user zooms the page (the zoom keys, Ctrl 0, the wheel)
 //   quit CODE                      the thread's message loop is asked to end (WM_QUIT)
+//   session_end query|end|cancel   the user logs off: WM_QUERYENDSESSION, then WM_ENDSESSION
+//                                  ending the session (end) or not (cancel), to that window
 //
 // Commands are read on the thread that created the environment, between the program's own
 // messages, so the program's handlers run where the engine would run them. Each command ends
@@ -146,6 +148,22 @@ void record_clipboard() {
   CloseClipboard();
 }
 
+// What every top-level window gets when the user logs off or shuts down: first the question
+// whether the session may end, then whether it does. False for another step.
+bool end_session(const std::wstring& step) {
+  HWND window = top_level();
+  if (step == L"query") {
+    const LRESULT may_end = SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+    Record("event", "engine.QueryEndSession").flag("may_end", may_end != 0);
+    return true;
+  }
+  if (step != L"end" && step != L"cancel") return false;
+  const bool ending = step == L"end";
+  SendMessageW(window, WM_ENDSESSION, ending ? TRUE : FALSE, ENDSESSION_LOGOFF);
+  Record("event", "engine.EndSession").flag("ending", ending);
+  return true;
+}
+
 void run_command(const std::wstring& line) {
   const auto f = split(line);
   const std::wstring& verb = f[0];
@@ -155,7 +173,7 @@ void run_command(const std::wstring& line) {
     return i < f.size() ? std::wcstol(f[i].c_str(), nullptr, 0) : 0;
   };
   bool known = true;
-  if (view == nullptr && verb != L"close" && verb != L"quit") {
+  if (view == nullptr && verb != L"close" && verb != L"quit" && verb != L"session_end") {
     known = false;
   } else if (verb == L"navigate" && f.size() >= 2) {
     view->navigation({f.begin() + 1, f.end()}, true);
@@ -248,6 +266,8 @@ void run_command(const std::wstring& line) {
     list.back()->user_zoom(static_cast<double>(number(1)) / 100.0);
   } else if (verb == L"quit" && f.size() == 2) {
     PostQuitMessage(number(1));
+  } else if (verb == L"session_end" && f.size() == 2) {
+    known = end_session(f[1]);
   } else if (verb == L"close" && f.size() == 1) {
     PostMessageW(top_level(), WM_CLOSE, 0, 0);
   } else {
@@ -434,6 +454,13 @@ void update_runtime(const std::wstring& folder) {
 }
 
 }  // namespace
+
+void browser_process_exited() {
+  for (const auto& controller : controllers()) controller->browser_exited();
+  if (engine().environment) engine().environment->browser_exited();
+  engine().environment.Reset();
+  Record("event", "engine.BrowserProcessExited");
+}
 
 HRESULT creation_failure(const wchar_t* what) {
   static std::map<std::wstring, long> made;

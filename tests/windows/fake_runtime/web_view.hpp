@@ -239,6 +239,9 @@ class WebView final : public WebViewDefaults {
   // when no menu is shown or it has no such enabled item.
   bool choose_menu_item(const std::wstring& label);
   void close() { closed_ = true; }
+  // The browser process ended: the view is closed for good and answers
+  // HRESULT_FROM_WIN32(ERROR_INVALID_STATE), its Source included.
+  void browser_exited() { closed_ = exited_ = true; }
   // From now on a reload of the page is redirected through these addresses.
   void redirect_reloads(std::vector<std::wstring> chain) { reload_redirects_ = std::move(chain); }
 
@@ -269,6 +272,7 @@ class WebView final : public WebViewDefaults {
   UINT64 next_navigation_ = 1;
   int next_script_ = 1;
   bool closed_ = false;
+  bool exited_ = false;  // the browser process ended
   std::vector<Filter> filters_;
   std::vector<ComPtr<Frame>> frames_;
   std::vector<ComPtr<DownloadOperation>> running_downloads_;
@@ -334,6 +338,8 @@ class Controller final : public ControllerDefaults {
   WebView* web_view() const { return web_view_.Get(); }
   // The user changes the zoom (the zoom keys, Ctrl 0, Ctrl + wheel): ZoomFactorChanged.
   void user_zoom(double zoom);
+  // The browser process ended: the controller and its view are closed for good.
+  void browser_exited();
 
  private:
   HRESULT closed_call(const char* method);
@@ -341,6 +347,7 @@ class Controller final : public ControllerDefaults {
   ComPtr<WebView> web_view_;
   RECT bounds_{};
   bool visible_ = true, closed_ = false;
+  bool host_closed_ = false, exited_ = false;
   double zoom_ = 1.0;
   Handlers<ICoreWebView2ZoomFactorChangedEventHandler> zoom_changed_;
 };
@@ -374,8 +381,11 @@ class Environment final : public EnvironmentDefaults {
   HRESULT STDMETHODCALLTYPE CreateContextMenuItem(LPCWSTR label, IStream* icon,
                                                   COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND kind,
                                                   ICoreWebView2ContextMenuItem** item) override;
+  // The browser process ended: this environment makes no controller any more.
+  void browser_exited() { exited_ = true; }
 
  private:
+  bool exited_ = false;
   INT32 next_command_id_ = 50000;  // the program's items, after the engine's
 };
 
@@ -395,5 +405,11 @@ std::map<std::wstring, std::vector<std::wstring>>& registered_schemes();
 
 // The controllers made so far, the newest last; the commands of a test act on the newest.
 std::vector<ComPtr<Controller>>& controllers();
+
+// The browser process ended ("the WebView moves to the closed state; the app has to create a
+// new WebView to recover"): every controller, view and the environment made so far answer
+// HRESULT_FROM_WIN32(ERROR_INVALID_STATE) from now on, and the next environment creation makes
+// a new environment.
+void browser_process_exited();
 
 }  // namespace fake_webview2

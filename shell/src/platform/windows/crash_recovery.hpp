@@ -4,7 +4,8 @@
 // only a different id re-arms the rule). A page the engine reports unresponsive a second time
 // is offered "Esperar" (the default) or "Recargar" in a dialog of the window's own. A frame's
 // renderer, the GPU process and the engine's helpers are recovered by the engine: nothing is
-// reloaded. A failed browser process leaves no web view to recover: the application ends.
+// reloaded. A browser process that ended leaves the view closed for good: the window makes a
+// new one (TopLevelWindow::browser_process_exited).
 #pragma once
 
 #include "event_registrations.hpp"
