@@ -49,48 +49,49 @@ TEST_P(BrowserExitStories, AnswerEachStep) {
   }
 }
 
-constexpr auto recover = BrowserExitAction::Recover;
-constexpr auto give_up = BrowserExitAction::GiveUp;
-constexpr auto ignore = BrowserExitAction::Ignore;
+constexpr auto kRecover = BrowserExitAction::Recover;
+constexpr auto kGiveUp = BrowserExitAction::GiveUp;
+constexpr auto kIgnore = BrowserExitAction::Ignore;
 
 INSTANTIATE_TEST_SUITE_P(
     Both, BrowserExitStories,
     testing::Values(
-        BrowserExitStory{"FirstExitRecovers", {BrowserExit{0s, recover}}},
+        BrowserExitStory{"FirstExitRecovers", {BrowserExit{0s, kRecover}}},
         BrowserExitStory{"SecondExitRecovers",
-                         {BrowserExit{0s, recover}, BrowserExit{1s, recover}}},
+                         {BrowserExit{0s, kRecover}, BrowserExit{1s, kRecover}}},
         BrowserExitStory{
             "ThirdExitWithinFiveMinutesGivesUp",
-            {BrowserExit{0s, recover}, BrowserExit{60s, recover}, BrowserExit{299s, give_up}}},
+            {BrowserExit{0s, kRecover}, BrowserExit{60s, kRecover}, BrowserExit{299s, kGiveUp}}},
         // Five minutes after the first recovery it no longer counts.
         BrowserExitStory{
             "ThirdExitFiveMinutesAfterTheFirstRecovers",
-            {BrowserExit{0s, recover}, BrowserExit{60s, recover}, BrowserExit{300s, recover},
-             BrowserExit{359s, give_up}, BrowserExit{360s, recover}}},
+            {BrowserExit{0s, kRecover}, BrowserExit{60s, kRecover}, BrowserExit{300s, kRecover},
+             BrowserExit{359s, kGiveUp}, BrowserExit{360s, kRecover}}},
         BrowserExitStory{"ExitsFarApartAlwaysRecover",
-                         {BrowserExit{0s, recover}, BrowserExit{400s, recover},
-                          BrowserExit{800s, recover}, BrowserExit{1200s, recover}}},
+                         {BrowserExit{0s, kRecover}, BrowserExit{400s, kRecover},
+                          BrowserExit{800s, kRecover}, BrowserExit{1200s, kRecover}}},
         // A give-up is not a recovery: it adds nothing to the count.
         BrowserExitStory{"AGiveUpIsNotCounted",
-                         {BrowserExit{0s, recover}, BrowserExit{10s, recover},
-                          BrowserExit{20s, give_up}, BrowserExit{300s, recover}}},
+                         {BrowserExit{0s, kRecover}, BrowserExit{10s, kRecover},
+                          BrowserExit{20s, kGiveUp}, BrowserExit{300s, kRecover}}},
         BrowserExitStory{"ExitWhileTheSessionEndsIsIgnored",
-                         {SessionEnding{}, BrowserExit{0s, ignore}, BrowserExit{1s, ignore}}},
+                         {SessionEnding{}, BrowserExit{0s, kIgnore}, BrowserExit{1s, kIgnore}}},
         BrowserExitStory{"ExitWhileEndingDoesNotCount",
-                         {BrowserExit{0s, recover}, BrowserExit{1s, recover}, SessionEnding{},
-                          BrowserExit{2s, ignore}, SessionContinues{400s, recover}}},
+                         {BrowserExit{0s, kRecover}, BrowserExit{1s, kRecover}, SessionEnding{},
+                          BrowserExit{2s, kIgnore}, SessionContinues{400s, kRecover}}},
         // The session goes on after all: the web view that ended meanwhile is made again.
         BrowserExitStory{"SessionContinuesAfterAnExitRecovers",
-                         {SessionEnding{}, BrowserExit{0s, ignore}, SessionContinues{5s, recover},
-                          BrowserExit{6s, recover}, BrowserExit{7s, give_up}}},
-        BrowserExitStory{"SessionContinuesWithoutAnExitDoesNothing",
-                         {SessionEnding{}, SessionContinues{5s, ignore}, BrowserExit{6s, recover}}},
+                         {SessionEnding{}, BrowserExit{0s, kIgnore}, SessionContinues{5s, kRecover},
+                          BrowserExit{6s, kRecover}, BrowserExit{7s, kGiveUp}}},
+        BrowserExitStory{
+            "SessionContinuesWithoutAnExitDoesNothing",
+            {SessionEnding{}, SessionContinues{5s, kIgnore}, BrowserExit{6s, kRecover}}},
         BrowserExitStory{"SessionContinuesAfterTwoRecoveriesGivesUp",
-                         {BrowserExit{0s, recover}, BrowserExit{1s, recover}, SessionEnding{},
-                          BrowserExit{2s, ignore}, SessionContinues{3s, give_up}}},
+                         {BrowserExit{0s, kRecover}, BrowserExit{1s, kRecover}, SessionEnding{},
+                          BrowserExit{2s, kIgnore}, SessionContinues{3s, kGiveUp}}},
         BrowserExitStory{"SessionContinuingTwiceRecoversOnce",
-                         {SessionEnding{}, BrowserExit{0s, ignore}, SessionContinues{1s, recover},
-                          SessionContinues{2s, ignore}}}),
+                         {SessionEnding{}, BrowserExit{0s, kIgnore}, SessionContinues{1s, kRecover},
+                          SessionContinues{2s, kIgnore}}}),
     [](const testing::TestParamInfo<BrowserExitStory>& story) { return story.param.name; });
 
 }  // namespace

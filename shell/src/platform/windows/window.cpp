@@ -195,7 +195,7 @@ void TopLevelWindow::follow(core::BrowserExitAction action) noexcept {
   }
 }
 
-void TopLevelWindow::recover_web_view() noexcept {
+void TopLevelWindow::recover_web_view() {
   if (!web_view_ || recovering_) return;
   std::wstring address = *web_view_->address;
   const ComPtr<wv2::ICoreWebView2Environment> lost = web_view_->environment;
@@ -204,11 +204,18 @@ void TopLevelWindow::recover_web_view() noexcept {
   backend_.page_bridge().detach(*this);
   web_view_->close();
   web_view_.reset();
-  recovering_ = true;
   // Dispatches the thread's messages until the engine answers; this window stays meanwhile
   // (a close request waits for the end, see close_after_recovery).
-  auto made = recreate_web_view(backend_.web(), lost.get(), *this, kPageMayClose);
-  recovering_ = false;
+  auto made = [&] {
+    struct Recovering {
+      bool& flag;
+      explicit Recovering(bool& f) : flag(f) { flag = true; }
+      ~Recovering() { flag = false; }
+      Recovering(const Recovering&) = delete;
+      Recovering& operator=(const Recovering&) = delete;
+    } recovering(recovering_);
+    return recreate_web_view(backend_.web(), lost.get(), *this, kPageMayClose);
+  }();
   if (!made) {
     // An exit asked for meanwhile ends the loop; anything else is the engine's failure.
     if (!made.error().is_exit_request()) {
@@ -350,7 +357,8 @@ LRESULT TopLevelWindow::handle_message(UINT message, WPARAM wparam, LPARAM lpara
         }
       } else {
         // It goes on after all: a web view whose browser process ended meanwhile comes back.
-        follow(browser_exits_.session_continues(core::BrowserExitRule::Clock::now()));
+        run_or_log(
+            [&] { follow(browser_exits_.session_continues(core::BrowserExitRule::Clock::now())); });
       }
       return 0;
     case WM_CLOSE:

@@ -85,7 +85,7 @@ class TopLevelWindow {
   void focus_web_view() noexcept;
   void follow(core::BrowserExitAction action) noexcept;
   // Closes the dead web view and makes a new one, loading the address it was on.
-  void recover_web_view() noexcept;
+  void recover_web_view();
   // A close asked for while a new web view is being made: the window goes once it is made (and
   // at once when it is the application's last window: the loop ends).
   void close_after_recovery() noexcept;
