@@ -771,6 +771,7 @@ ORDERS = "https://vornak.es/orders/7"
 LOG_OFF_QUERY, LOG_OFF, LOG_OFF_CANCELLED = ("session_end", "query"), ("session_end", "end"), \
     ("session_end", "cancel")
 BROWSER_EXIT = ("process_failed", BROWSER_PROCESS_EXITED)
+HELD = ("the engine holds back the environment made after the exit",)
 
 
 def environments(fake):
@@ -791,24 +792,28 @@ def recovered(fake, count):
     ([LOG_OFF_QUERY, BROWSER_EXIT, LOG_OFF], 0),
     # The log-off is cancelled after the browser process ended: the web view comes back.
     ([LOG_OFF_QUERY, BROWSER_EXIT, LOG_OFF_CANCELLED], None),
-], ids=["recovered", "third-exit", "log-off", "log-off-cancelled"])
+    # The new environment never answers: a close still ends the window, and the program.
+    ([HELD, BROWSER_EXIT, ("close",)], 0),
+], ids=["recovered", "third-exit", "log-off", "log-off-cancelled", "close-while-recovering"])
 def test_a_browser_process_exit_makes_a_new_web_view_at_most_twice(wine, fake, app, story, code):
     fake.register("HKLM")
     log = fatal_log(wine)
     log.unlink(missing_ok=True)
-    process = start(wine, fake, app)
+    process = start(wine, fake, app, {"VORNAK_FAKE_WEBVIEW2_HOLD": "recovery"}
+                    if HELD in story else None)
     wait_started(fake)
     fake.send("navigate", ORDERS)  # the address the window is on when the process ends
     recoveries = 0
-    for step in story:
+    for step in story[1:] if story[0] == HELD else story:
         fake.send(*step)
-        if step[0] == "session_end" and step[1] == "end":
+        if step in (LOG_OFF, ("close",)):
             break
         if step == BROWSER_EXIT and LOG_OFF_QUERY in story[:story.index(step)]:
             time.sleep(2)  # time for a recovery or a report that would follow
             assert environments(fake) == 1 and process.poll() is None
-            continue
-        if recoveries < 2 and (step == BROWSER_EXIT or step == LOG_OFF_CANCELLED):
+        elif step == BROWSER_EXIT and HELD in story:
+            fake.wait_until(lambda: environments(fake) == 2, what="the new environment")
+        elif recoveries < 2 and step in (BROWSER_EXIT, LOG_OFF_CANCELLED):
             recoveries += 1
             recovered(fake, recoveries)
     if code is not None:

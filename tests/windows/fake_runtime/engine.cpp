@@ -53,8 +53,8 @@
 // messages, so the program's handlers run where the engine would run them. Each command ends
 // with a {"kind": "done", "seq": N} record. VORNAK_FAKE_WEBVIEW2_FAIL=environment|controller
 // makes that creation fail (see creation_failure in web_view.hpp);
-// VORNAK_FAKE_WEBVIEW2_HOLD=environment|controller leaves it unanswered, as an engine still
-// starting would (see creation_held).
+// VORNAK_FAKE_WEBVIEW2_HOLD=environment|controller|recovery leaves it unanswered, as an engine
+// still starting would (see creation_held).
 #include <cwchar>
 #include <deque>
 #include <map>
@@ -455,7 +455,14 @@ void update_runtime(const std::wstring& folder) {
 
 }  // namespace
 
+// Whether the browser process has ended since the engine started.
+bool& browser_exited() {
+  static bool exited = false;
+  return exited;
+}
+
 void browser_process_exited() {
+  browser_exited() = true;
   for (const auto& controller : controllers()) controller->browser_exited();
   if (engine().environment) engine().environment->browser_exited();
   engine().environment.Reset();
@@ -479,7 +486,10 @@ HRESULT creation_failure(const wchar_t* what) {
 }
 
 bool creation_held(const wchar_t* what) {
-  return fake_webview2::environment(L"VORNAK_FAKE_WEBVIEW2_HOLD") == what;
+  const std::wstring held = fake_webview2::environment(L"VORNAK_FAKE_WEBVIEW2_HOLD");
+  // "recovery": the environment made after the browser process ended, and only that.
+  if (held == L"recovery") return browser_exited() && std::wstring(what) == L"environment";
+  return held == what;
 }
 
 void post(std::function<void()> task) {

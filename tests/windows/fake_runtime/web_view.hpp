@@ -396,7 +396,8 @@ class Environment final : public EnvironmentDefaults {
 // versioned runtime FOLDER (laid out by the test) where Edge Update's registry values name the
 // machine's runtime, and the engine loaded from FOLDER fails nothing.
 HRESULT creation_failure(const wchar_t* what);
-// Whether VORNAK_FAKE_WEBVIEW2_HOLD names that creation: it is then never answered.
+// Whether VORNAK_FAKE_WEBVIEW2_HOLD names that creation (recovery: the environment made after the
+// browser process ended): it is then never answered.
 bool creation_held(const wchar_t* what);
 
 // The custom schemes the program registered with its environment options, each with the
