@@ -857,14 +857,83 @@ def test_a_hung_page_is_offered_wait_or_reload_and_other_exits_reload_nothing(wi
     assert close(fake, process)[0] == 0
 
 
-def test_a_browser_process_failure_ends_with_101(wine, fake, app):
+# The engine documents that a browser process that ends leaves the web view closed for good
+# ("the app has to create a new WebView to recover"): the fake engine's old controller, view and
+# environment then answer HRESULT_FROM_WIN32(ERROR_INVALID_STATE), and a new environment may be
+# made. The window makes a new web view at most twice in five minutes; while the session ends
+# (the user logs off) the browser process ends with it, which is no failure.
+ORDERS = "https://vornak.es/orders/7"
+LOG_OFF_QUERY, LOG_OFF, LOG_OFF_CANCELLED = ("session_end", "query"), ("session_end", "end"), \
+    ("session_end", "cancel")
+BROWSER_EXIT = ("process_failed", BROWSER_PROCESS_EXITED)
+HELD = ("the engine holds back the environment made after the exit",)
+
+
+def environments(fake):
+    return len(fake.calls("CreateWebViewEnvironmentWithOptionsInternal"))
+
+
+def recovered(fake, count):
+    """Until the window is back on ORDERS in its `count`-th new web view."""
+    fake.wait_until(lambda: environments(fake) > count and len(
+        [r for r in fake.events("ICoreWebView2.NavigationCompleted")
+         if r["success"] and r["source"] == ORDERS]) > count, what=f"recovery {count}")
+
+
+@pytest.mark.parametrize("story, code", [
+    ([BROWSER_EXIT], None),
+    ([BROWSER_EXIT, BROWSER_EXIT, BROWSER_EXIT], 101),  # a third time within five minutes
+    # Logging off: the browser process ends between the system's two messages.
+    ([LOG_OFF_QUERY, BROWSER_EXIT, LOG_OFF], 0),
+    # The log-off is cancelled after the browser process ended: the web view comes back.
+    ([LOG_OFF_QUERY, BROWSER_EXIT, LOG_OFF_CANCELLED], None),
+    # The new environment never answers: a close still ends the window, and the program.
+    ([HELD, BROWSER_EXIT, ("close",)], 0),
+], ids=["recovered", "third-exit", "log-off", "log-off-cancelled", "close-while-recovering"])
+def test_a_browser_process_exit_makes_a_new_web_view_at_most_twice(wine, fake, app, story, code):
     fake.register("HKLM")
-    process = start(wine, fake, app)
+    log = fatal_log(wine)
+    log.unlink(missing_ok=True)
+    process = start(wine, fake, app, {"VORNAK_FAKE_WEBVIEW2_HOLD": "recovery"}
+                    if HELD in story else None)
     wait_started(fake)
-    fake.send("process_failed", BROWSER_PROCESS_EXITED)
-    code, stderr = finish(process)
-    assert code == 101
-    assert stderr.strip(), "the program must say why it ended"
+    fake.send("navigate", ORDERS)  # the address the window is on when the process ends
+    recoveries = 0
+    for step in story[1:] if story[0] == HELD else story:
+        fake.send(*step)
+        if step in (LOG_OFF, ("close",)):
+            break
+        if step == BROWSER_EXIT and LOG_OFF_QUERY in story[:story.index(step)]:
+            time.sleep(2)  # time for a recovery or a report that would follow
+            assert environments(fake) == 1 and process.poll() is None
+        elif step == BROWSER_EXIT and HELD in story:
+            fake.wait_until(lambda: environments(fake) == 2, what="the new environment")
+        elif recoveries < 2 and step in (BROWSER_EXIT, LOG_OFF_CANCELLED):
+            recoveries += 1
+            recovered(fake, recoveries)
+    if code is not None:
+        code_, stderr = finish(process)
+        assert code_ == code
+        if code == 0:
+            assert stderr.strip() == "" and not log.exists()
+        else:
+            assert "browser process ended" in stderr
+            (entry,) = log.read_text(encoding="utf-8").splitlines()
+            assert "browser process ended" in entry
+        return
+    # Back on the address it was on, in a new environment's web view, with every handler.
+    assert [n["uri"] for n in fake.calls("ICoreWebView2.Navigate")] == [START_URL, ORDERS]
+    closed = fake.calls("ICoreWebView2Controller.Close")
+    assert [(c["after_exit"], c["parent_alive"]) for c in closed] == [(True, True)]
+    assert closed[0]["handlers_left"] == ""
+    # Nothing else was asked of the dead objects.
+    assert [r["name"] for r in fake.records() if r.get("after_close")] == []
+    records = fake.send("navigate", "https://evil.example/phish")
+    assert starting(records) == [("https://evil.example/phish", False, True)]
+    assert opened(wine, ["https://evil.example/phish"]) == ["https://evil.example/phish"]
+    assert process.poll() is None
+    assert close(fake, process)[0] == 0
+    assert not log.exists()
 
 
 # --- The page bridge and the local origin in a local window -----------------------------

@@ -51,13 +51,15 @@
 //                                  it out; a sticky page ignores document.exitFullscreen()
 //   key escape                     the user presses and releases Esc in the web view
 //   quit CODE                      the thread's message loop is asked to end (WM_QUIT)
+//   session_end query|end|cancel   the user logs off: WM_QUERYENDSESSION, then WM_ENDSESSION
+//                                  ending the session (end) or not (cancel), to that window
 //
 // Commands are read on the thread that created the environment, between the program's own
 // messages, so the program's handlers run where the engine would run them. Each command ends
 // with a {"kind": "done", "seq": N} record. VORNAK_FAKE_WEBVIEW2_FAIL=environment|controller
 // makes that creation fail (see creation_failure in web_view.hpp);
-// VORNAK_FAKE_WEBVIEW2_HOLD=environment|controller leaves it unanswered, as an engine still
-// starting would (see creation_held).
+// VORNAK_FAKE_WEBVIEW2_HOLD=environment|controller|recovery leaves it unanswered, as an engine
+// still starting would (see creation_held).
 #include <cwchar>
 #include <deque>
 #include <map>
@@ -151,6 +153,22 @@ void record_clipboard() {
   CloseClipboard();
 }
 
+// What every top-level window gets when the user logs off or shuts down: first the question
+// whether the session may end, then whether it does. False for another step.
+bool end_session(const std::wstring& step) {
+  HWND window = top_level();
+  if (step == L"query") {
+    const LRESULT may_end = SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+    Record("event", "engine.QueryEndSession").flag("may_end", may_end != 0);
+    return true;
+  }
+  if (step != L"end" && step != L"cancel") return false;
+  const bool ending = step == L"end";
+  SendMessageW(window, WM_ENDSESSION, ending ? TRUE : FALSE, ENDSESSION_LOGOFF);
+  Record("event", "engine.EndSession").flag("ending", ending);
+  return true;
+}
+
 void run_command(const std::wstring& line) {
   const auto f = split(line);
   const std::wstring& verb = f[0];
@@ -160,7 +178,7 @@ void run_command(const std::wstring& line) {
     return i < f.size() ? std::wcstol(f[i].c_str(), nullptr, 0) : 0;
   };
   bool known = true;
-  if (view == nullptr && verb != L"close" && verb != L"quit") {
+  if (view == nullptr && verb != L"close" && verb != L"quit" && verb != L"session_end") {
     known = false;
   } else if (verb == L"navigate" && f.size() >= 2) {
     view->navigation({f.begin() + 1, f.end()}, true);
@@ -260,6 +278,8 @@ void run_command(const std::wstring& line) {
     list.back()->key(VK_ESCAPE);
   } else if (verb == L"quit" && f.size() == 2) {
     PostQuitMessage(number(1));
+  } else if (verb == L"session_end" && f.size() == 2) {
+    known = end_session(f[1]);
   } else if (verb == L"close" && f.size() == 1) {
     PostMessageW(top_level(), WM_CLOSE, 0, 0);
   } else {
@@ -447,6 +467,20 @@ void update_runtime(const std::wstring& folder) {
 
 }  // namespace
 
+// Whether the browser process has ended since the engine started.
+bool& browser_exited() {
+  static bool exited = false;
+  return exited;
+}
+
+void browser_process_exited() {
+  browser_exited() = true;
+  for (const auto& controller : controllers()) controller->browser_exited();
+  if (engine().environment) engine().environment->browser_exited();
+  engine().environment.Reset();
+  Record("event", "engine.BrowserProcessExited");
+}
+
 HRESULT creation_failure(const wchar_t* what) {
   static std::map<std::wstring, long> made;
   if (fake_webview2::environment(L"VORNAK_FAKE_WEBVIEW2_FAIL") != what) return S_OK;
@@ -464,7 +498,10 @@ HRESULT creation_failure(const wchar_t* what) {
 }
 
 bool creation_held(const wchar_t* what) {
-  return fake_webview2::environment(L"VORNAK_FAKE_WEBVIEW2_HOLD") == what;
+  const std::wstring held = fake_webview2::environment(L"VORNAK_FAKE_WEBVIEW2_HOLD");
+  // "recovery": the environment made after the browser process ended, and only that.
+  if (held == L"recovery") return browser_exited() && std::wstring(what) == L"environment";
+  return held == what;
 }
 
 void post(std::function<void()> task) {

@@ -190,7 +190,9 @@ WebView::WebView(ComPtr<Environment> environment)
     : environment_(std::move(environment)), settings_(make<Settings>()) {}
 
 HRESULT WebView::closed_call(const char* method) {
-  Record("call", std::string("ICoreWebView2.") + method).flag("after_close", true);
+  Record("call", std::string("ICoreWebView2.") + method)
+      .flag("after_close", true)
+      .flag("after_exit", exited_);
   return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
 }
 
@@ -284,6 +286,7 @@ HRESULT WebView::get_Settings(ICoreWebView2Settings** settings) {
 }
 
 HRESULT WebView::get_Source(LPWSTR* uri) {
+  if (exited_) return closed_call("get_Source");
   return co_string(source_, uri);
 }
 
@@ -781,6 +784,8 @@ void WebView::permission(const std::wstring& uri, COREWEBVIEW2_PERMISSION_KIND k
 }
 
 void WebView::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+  // The view is closed for good before its handlers hear why.
+  if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) browser_process_exited();
   auto args = make<ProcessFailedArgs>(kind);
   process_failed_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); });
   Record("event", "ICoreWebView2.ProcessFailed").number("failure_kind", kind);
@@ -894,7 +899,9 @@ bool WebView::choose_menu_item(const std::wstring& label) {
 // --- Controller -------------------------------------------------------------------------
 
 HRESULT Controller::closed_call(const char* method) {
-  Record("call", std::string("ICoreWebView2Controller.") + method).flag("after_close", true);
+  Record("call", std::string("ICoreWebView2Controller.") + method)
+      .flag("after_close", true)
+      .flag("after_exit", exited_);
   return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
 }
 
@@ -985,7 +992,8 @@ HRESULT Controller::NotifyParentWindowPositionChanged() {
 }
 HRESULT Controller::Close() {
   Record("call", "ICoreWebView2Controller.Close")
-      .flag("again", closed_)
+      .flag("again", host_closed_)
+      .flag("after_exit", exited_)
       .flag("parent_alive", IsWindow(parent_) != FALSE)
       .utf8("handlers_left",
             web_view_->handlers_left() +
@@ -995,9 +1003,14 @@ HRESULT Controller::Close() {
                 (accelerator_key_.empty()
                      ? ""
                      : " AcceleratorKeyPressed=" + std::to_string(accelerator_key_.size())));
-  closed_ = true;
+  closed_ = host_closed_ = true;
   web_view_->close();
   return S_OK;
+}
+
+void Controller::browser_exited() {
+  closed_ = exited_ = true;
+  web_view_->browser_exited();
 }
 HRESULT Controller::add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* h,
                                               EventRegistrationToken* token) {
@@ -1041,7 +1054,9 @@ HRESULT Environment::CreateCoreWebView2Controller(
   GetWindowTextW(GetAncestor(parent, GA_ROOT), title, 256);
   record.text("root_title", title);
   describe_client(record, parent);
+  record.flag("after_exit", exited_);
   if (handler == nullptr) return E_POINTER;
+  if (exited_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> keep(handler);
   if (const HRESULT failure = creation_failure(L"controller"); FAILED(failure)) {
     post([keep, failure] {

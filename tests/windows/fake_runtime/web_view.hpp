@@ -248,6 +248,9 @@ class WebView final : public WebViewDefaults {
   // has put a function of its own in place of document.exitFullscreen, so that no script makes
   // it leave; otherwise a script that calls document.exitFullscreen() makes it leave.
   void full_screen(bool full, bool sticky);
+  // The browser process ended: the view is closed for good and answers
+  // HRESULT_FROM_WIN32(ERROR_INVALID_STATE), its Source included.
+  void browser_exited() { closed_ = exited_ = true; }
   // From now on a reload of the page is redirected through these addresses.
   void redirect_reloads(std::vector<std::wstring> chain) { reload_redirects_ = std::move(chain); }
   // From now on every http(s) load of the top document fails with `status` once it has started
@@ -284,6 +287,7 @@ class WebView final : public WebViewDefaults {
   UINT64 next_navigation_ = 1;
   int next_script_ = 1;
   bool closed_ = false;
+  bool exited_ = false;  // the browser process ended
   std::vector<Filter> filters_;
   std::vector<ComPtr<Frame>> frames_;
   std::vector<ComPtr<DownloadOperation>> running_downloads_;
@@ -360,6 +364,8 @@ class Controller final : public ControllerDefaults {
   // accelerator (Esc always is): AcceleratorKeyPressed for the press and for the release. The
   // page gets each that no handler handled; the engine takes no action of its own for Esc.
   void key(UINT key);
+  // The browser process ended: the controller and its view are closed for good.
+  void browser_exited();
 
  private:
   HRESULT closed_call(const char* method);
@@ -367,6 +373,7 @@ class Controller final : public ControllerDefaults {
   ComPtr<WebView> web_view_;
   RECT bounds_{};
   bool visible_ = true, closed_ = false;
+  bool host_closed_ = false, exited_ = false;
   double zoom_ = 1.0;
   Handlers<ICoreWebView2ZoomFactorChangedEventHandler> zoom_changed_;
   Handlers<ICoreWebView2AcceleratorKeyPressedEventHandler> accelerator_key_;
@@ -401,8 +408,11 @@ class Environment final : public EnvironmentDefaults {
   HRESULT STDMETHODCALLTYPE CreateContextMenuItem(LPCWSTR label, IStream* icon,
                                                   COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND kind,
                                                   ICoreWebView2ContextMenuItem** item) override;
+  // The browser process ended: this environment makes no controller any more.
+  void browser_exited() { exited_ = true; }
 
  private:
+  bool exited_ = false;
   INT32 next_command_id_ = 50000;  // the program's items, after the engine's
 };
 
@@ -413,7 +423,8 @@ class Environment final : public EnvironmentDefaults {
 // versioned runtime FOLDER (laid out by the test) where Edge Update's registry values name the
 // machine's runtime, and the engine loaded from FOLDER fails nothing.
 HRESULT creation_failure(const wchar_t* what);
-// Whether VORNAK_FAKE_WEBVIEW2_HOLD names that creation: it is then never answered.
+// Whether VORNAK_FAKE_WEBVIEW2_HOLD names that creation (recovery: the environment made after the
+// browser process ended): it is then never answered.
 bool creation_held(const wchar_t* what);
 
 // The custom schemes the program registered with its environment options, each with the
@@ -422,5 +433,11 @@ std::map<std::wstring, std::vector<std::wstring>>& registered_schemes();
 
 // The controllers made so far, the newest last; the commands of a test act on the newest.
 std::vector<ComPtr<Controller>>& controllers();
+
+// The browser process ended ("the WebView moves to the closed state; the app has to create a
+// new WebView to recover"): every controller, view and the environment made so far answer
+// HRESULT_FROM_WIN32(ERROR_INVALID_STATE) from now on, and the next environment creation makes
+// a new environment.
+void browser_process_exited();
 
 }  // namespace fake_webview2

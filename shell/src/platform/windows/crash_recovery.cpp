@@ -109,9 +109,9 @@ void install_process_failure_handling(wv2::ICoreWebView2* view, TopLevelWindow& 
                    if (args == nullptr || FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
                    switch (kind) {
                      case wv2::COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
-                       window.backend().engine_failed(
-                           "the web engine's browser process ended unexpectedly; the window cannot "
-                           "show pages any more");
+                       // Every object of this view is closed for good: the window makes a new
+                       // web view (window.hpp).
+                       window.browser_process_exited();
                        break;
                      case wv2::COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
                        if (sender == nullptr) break;

@@ -5,8 +5,8 @@
 // neither a cancelled navigation, nor a failed one, nor the shell's page does). A page the engine
 // reports unresponsive a second time is offered "Esperar" (the default) or "Recargar" in a dialog
 // of the window's own. A frame's renderer, the GPU process and the engine's helpers are recovered
-// by the engine: nothing is reloaded. A failed browser process leaves no web view to recover: the
-// application ends.
+// by the engine: nothing is reloaded. A browser process that ended leaves the view closed for
+// good: the window makes a new one (TopLevelWindow::browser_process_exited).
 #pragma once
 
 #include <memory>

@@ -123,6 +123,21 @@ std::wstring top_document_only(const std::string& script) {
   return to_utf16("if (window === window.top) {\n" + script + "\n}\n");
 }
 
+// Keeps the address the top document is on, read at each completed navigation (a failed one
+// too: its address is the one the window shows), for when the view no longer answers.
+void keep_address(wv2::ICoreWebView2* view, const std::shared_ptr<std::wstring>& address,
+                  EventRegistrations& events) {
+  events.add(
+      view, &wv2::ICoreWebView2::add_NavigationCompleted,
+      &wv2::ICoreWebView2::remove_NavigationCompleted,
+      make_handler<wv2::ICoreWebView2NavigationCompletedEventHandler>(
+          [address](wv2::ICoreWebView2* sender, wv2::ICoreWebView2NavigationCompletedEventArgs*) {
+            std::wstring source = read_string(sender, &wv2::ICoreWebView2::get_Source);
+            if (!source.empty()) *address = std::move(source);
+            return S_OK;
+          }));
+}
+
 Error runtime_failure(const RuntimeError& error) {
   if (error.missing) show_missing_webview2_dialog();
   return Error("failed to create the web view: " + error.text);
@@ -155,6 +170,11 @@ std::expected<void, RuntimeError> WebEnvironment::restart() {
   runtime_ = std::move(*runtime);
   set_fatal_runtime_version(to_string(runtime_.version));
   return {};
+}
+
+std::expected<void, RuntimeError> WebEnvironment::replace(wv2::ICoreWebView2Environment* lost) {
+  if (environment_ && environment_.get() != lost) return {};
+  return restart();
 }
 
 std::expected<wv2::ICoreWebView2Environment*, StepFailure> WebEnvironment::start() {
@@ -276,6 +296,7 @@ Result<std::unique_ptr<WebView>> create_web_view(WebEnvironment& web, TopLevelWi
 
   auto web_view = std::make_unique<WebView>();
   web_view->controller = std::move(*controller);
+  web_view->environment = ComPtr<wv2::ICoreWebView2Environment>::retain(web.environment());
   if (const HRESULT result = web_view->controller->get_CoreWebView2(web_view->view.put());
       FAILED(result) || !web_view->view) {
     return fail("failed to create the web view: " + describe_hresult(result));
@@ -304,10 +325,20 @@ Result<std::unique_ptr<WebView>> create_web_view(WebEnvironment& web, TopLevelWi
   install_process_failure_handling(view, window, offline, events);
   install_host_strip(view, window, offline, events);
   install_page_fullscreen(web_view->controller.get(), view, window, events);
+  keep_address(view, web_view->address, events);
   window.backend().page_bridge().attach(window, view, events);
 
   web_view->controller->put_IsVisible(TRUE);
   return web_view;
+}
+
+Result<std::unique_ptr<WebView>> recreate_web_view(WebEnvironment& web,
+                                                   wv2::ICoreWebView2Environment* lost,
+                                                   TopLevelWindow& window, UINT may_close) {
+  if (auto replaced = web.replace(lost); !replaced) {
+    return std::unexpected(runtime_failure(replaced.error()));
+  }
+  return create_web_view(web, window, may_close);
 }
 
 void load_content(wv2::ICoreWebView2* view, const WindowContent& content) {

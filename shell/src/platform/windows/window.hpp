@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../platform.hpp"
+#include "core/browser_exit_rule.hpp"
 #include "handles.hpp"
 #include "host_strip.hpp"
 #include "page_fullscreen.hpp"
@@ -70,6 +71,11 @@ class TopLevelWindow {
   [[nodiscard]] PageFullScreen& full_screen() const noexcept { return *full_screen_; }
   // The web view takes the client area below the host strip, in device pixels.
   void fit_web_view() noexcept;
+  // The engine's browser process ended: its web view is closed for good. The window makes a
+  // new one on the address it was on (core::BrowserExitRule: at most twice in five minutes,
+  // then the fatal report; nothing while the session ends). Called from the engine's handler;
+  // the new web view is made from the window's queue once it has returned.
+  void browser_process_exited() noexcept;
   // How often the window has been activated: grows each time the user comes back to it, which
   // no page can do.
   [[nodiscard]] unsigned long long activations() const noexcept { return activations_; }
@@ -83,6 +89,12 @@ class TopLevelWindow {
   // Closes the web view, cancelling its running downloads, and destroys the window.
   void close_now() noexcept;
   void focus_web_view() noexcept;
+  void follow(core::BrowserExitAction action) noexcept;
+  // Closes the dead web view and makes a new one, loading the address it was on.
+  void recover_web_view();
+  // A close asked for while a new web view is being made: the window goes once it is made (and
+  // at once when it is the application's last window: the loop ends).
+  void close_after_recovery() noexcept;
 
   Win32Backend& backend_;
   WindowSpec spec_;
@@ -97,6 +109,9 @@ class TopLevelWindow {
   std::vector<std::function<void()>> later_;
   std::function<void()> on_destroyed_;
   bool asking_about_downloads_ = false;
+  core::BrowserExitRule browser_exits_;
+  bool recovering_ = false;
+  bool close_when_recovered_ = false;
   unsigned long long activations_ = 0;
 };
 
