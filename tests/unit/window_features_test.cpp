@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/offline_page.hpp"
 #include "core/shortcuts.hpp"
@@ -23,14 +24,19 @@ class OfflinePageText : public testing::TestWithParam<Hostile> {};
 // Whatever the failed address or the engine's error text hold, the page shows it as text: no
 // element, attribute or script of theirs reaches the document.
 TEST_P(OfflinePageText, ShowsTheAddressAndTheErrorOnlyAsText) {
+  using shell::core::RetryBy;
   const auto& input = GetParam();
-  const std::string page =
-      shell::core::offline_page_html(LoadProblem::Unreachable, input.address, input.detail);
-  for (std::string_view raw : {"<script", "<img"}) {
-    EXPECT_EQ(page.find(raw), std::string::npos) << raw << " in " << page;
+  // The button's script is the page's only one, and it only loads the failed address again.
+  for (const auto& [retry, script] :
+       {std::pair{RetryBy::Reload, "onclick=\"location.reload()\""},
+        std::pair{RetryBy::LoadAddress, "onclick=\"location.assign(this.dataset.address)\""}}) {
+    const std::string page = shell::core::offline_page_html(LoadProblem::Unreachable, input.address,
+                                                            input.detail, retry);
+    for (std::string_view raw : {"<script", "<img"}) {
+      EXPECT_EQ(page.find(raw), std::string::npos) << raw << " in " << page;
+    }
+    EXPECT_NE(page.find(script), std::string::npos) << page;
   }
-  // The button's script is the page's only one, and it only reloads.
-  EXPECT_NE(page.find("onclick=\"location.reload()\""), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -339,6 +339,7 @@ def effective_settings(fake):
     ("AreDefaultContextMenusEnabled", True),
     ("IsScriptEnabled", True),
     ("IsWebMessageEnabled", True),
+    ("IsBuiltInErrorPageEnabled", False),  # the window's own page instead
 ])
 def test_engine_settings_a_user_meets(running, setting, on):
     assert effective_settings(running)(setting) is on
@@ -695,11 +696,95 @@ def test_a_partner_as_the_top_document_keeps_its_challenges_but_gets_no_notifica
     assert event["cancel"] is False
 
 
+# --- Pages that cannot be loaded -------------------------------------------------------
+
+def own_pages(fake):
+    return [c["html"] for c in fake.calls("ICoreWebView2.NavigateToString")]
+
+
+def own_page_loaded(fake, count):
+    """Until the window's own page has loaded `count` times in all."""
+    fake.wait_for(lambda r: r["name"] == "ICoreWebView2.NavigationCompleted" and r["success"]
+                  and len([c for c in fake.events("ICoreWebView2.NavigationCompleted")
+                           if c["success"] and c["source"] == "about:blank"]) >= count,
+                  what="the window's own page")
+
+
+NO_NETWORK, HOST_NOT_FOUND = "no tiene conexión a la red", "No se encuentra la dirección"
+UNREACHABLE, INSECURE = "El servidor no responde", "La conexión no es segura"
+
+
+@pytest.mark.parametrize("status, text", [
+    (11, NO_NETWORK),  # DISCONNECTED
+    (13, HOST_NOT_FOUND),  # HOST_NAME_NOT_RESOLVED
+    (6, UNREACHABLE), (7, UNREACHABLE), (9, UNREACHABLE), (10, UNREACHABLE),
+    (12, UNREACHABLE),  # SERVER_UNREACHABLE, TIMEOUT, CONNECTION_ABORTED/RESET, CANNOT_CONNECT
+    (1, INSECURE), (2, INSECURE), (3, INSECURE), (4, INSECURE), (5, INSECURE),  # certificates
+    (14, None),  # OPERATION_CANCELED: the page stays as it was
+    (15, None),  # REDIRECT_FAILED: not about reaching the server
+])
+def test_a_failed_load_shows_the_windows_own_page_for_its_cause(running, status, text):
+    address = f"https://vornak.es/orders/{status}?a=1&b=<2>"
+    before = len(own_pages(running))
+    running.send("load_failure", str(status))
+    try:
+        records = running.send("navigate", address)
+        (failed,) = [r for r in records if r["name"] == "engine.LoadFailed"]
+        assert failed["built_in_error_page"] is False
+        if text is None:
+            assert len(own_pages(running)) == before
+            return
+        own_page_loaded(running, before + 1)
+        html = own_pages(running)[-1]
+        assert text in html and ">Reintentar</button>" in html
+        assert 'data-address="https://vornak.es/orders/%d?a=1&amp;b=&lt;2&gt;"' % status in html
+        # Its own navigation goes ahead; nothing else to about:blank does.
+        assert [s[2] for s in starting(running.records()) if s[0] == "about:blank"][-1] is False
+    finally:
+        running.send("load_failure", "0")
+        running.send("navigate", START_URL)
+    assert [s[2] for s in starting(running.send("navigate", "about:blank"))] == [True]
+
+
+def test_the_own_page_tries_again_by_itself_where_the_network_cannot_be_watched(wine, fake, app):
+    fake.register("HKLM")
+    # Without the system's network list service the window cannot hear the network come back.
+    process = start(wine, fake, app, {"WINEDLLOVERRIDES": "mscoree,mshtml=;netprofm=d"})
+    wait_started(fake)
+    address = "https://vornak.es/orders/7"
+    fake.send("load_failure", "11")
+    fake.send("navigate", address)
+    own_page_loaded(fake, 1)
+
+    def host_loads():
+        return [c for c in fake.calls("ICoreWebView2.Navigate") if c["uri"] == address]
+
+    # Still no network: tried again, and the page shows again.
+    fake.wait_for(lambda r: r["name"] == "ICoreWebView2.Navigate" and len(host_loads()) >= 1,
+                  what="a retry")
+    own_page_loaded(fake, 2)
+    fake.send("load_failure", "0")
+    fake.wait_for(lambda r: r["name"] == "ICoreWebView2.NavigationCompleted" and r["success"]
+                  and r["source"] == address, what="the page back")
+    assert NO_NETWORK in own_pages(fake)[0]
+    assert process.poll() is None
+    assert close(fake, process)[0] == 0
+
+
 # --- Process failures -------------------------------------------------------------------
 
-@pytest.mark.parametrize("reload_redirects", [[], ["https://vornak.es/login"]],
-                         ids=["plain", "redirected"])
-def test_a_render_crash_reloads_once(wine, fake, app, reload_redirects):
+CRASHED = "La página se ha cerrado inesperadamente"
+
+
+@pytest.mark.parametrize("reload_redirects, between, crash_page", [
+    ([], [], True),
+    (["https://vornak.es/login"], [], True),
+    # Refused by the window's policy: the crashed page stays, and so does the rule.
+    ([], [("navigate", "https://evil.example/x")], True),
+    # An error page is no page that loaded (the window's own page stays in place).
+    ([], [("load_failure", "12"), ("navigate", "https://vornak.es/orders/8")], False),
+], ids=["plain", "redirected", "cancelled navigation", "failed load"])
+def test_a_render_crash_reloads_once(wine, fake, app, reload_redirects, between, crash_page):
     fake.register("HKLM")
     process = start(wine, fake, app)
     wait_started(fake)
@@ -715,10 +800,20 @@ def test_a_render_crash_reloads_once(wine, fake, app, reload_redirects):
             > reloads, what="the reloaded page")
 
     crash_and_reload(1)
-    fake.send("process_failed", RENDER_PROCESS_EXITED)  # again: the engine's error page stays
-    time.sleep(3)
+    for step in between:
+        fake.send(*step)
+    pages = len(own_pages(fake))
+    if pages:
+        own_page_loaded(fake, pages)
+    fake.send("process_failed", RENDER_PROCESS_EXITED)  # again: the window gives up
+    if crash_page:
+        own_page_loaded(fake, pages + 1)
+        assert CRASHED in own_pages(fake)[-1]
+    else:
+        time.sleep(3)
     assert len(fake.calls("ICoreWebView2.Reload")) == 1
-    # Another page re-arms the rule.
+    # Another page that loads re-arms the rule.
+    fake.send("load_failure", "0")
     fake.send("navigate", "https://vornak.es/orders/7")
     crash_and_reload(2)
     assert process.poll() is None
@@ -762,14 +857,83 @@ def test_a_hung_page_is_offered_wait_or_reload_and_other_exits_reload_nothing(wi
     assert close(fake, process)[0] == 0
 
 
-def test_a_browser_process_failure_ends_with_101(wine, fake, app):
+# The engine documents that a browser process that ends leaves the web view closed for good
+# ("the app has to create a new WebView to recover"): the fake engine's old controller, view and
+# environment then answer HRESULT_FROM_WIN32(ERROR_INVALID_STATE), and a new environment may be
+# made. The window makes a new web view at most twice in five minutes; while the session ends
+# (the user logs off) the browser process ends with it, which is no failure.
+ORDERS = "https://vornak.es/orders/7"
+LOG_OFF_QUERY, LOG_OFF, LOG_OFF_CANCELLED = ("session_end", "query"), ("session_end", "end"), \
+    ("session_end", "cancel")
+BROWSER_EXIT = ("process_failed", BROWSER_PROCESS_EXITED)
+HELD = ("the engine holds back the environment made after the exit",)
+
+
+def environments(fake):
+    return len(fake.calls("CreateWebViewEnvironmentWithOptionsInternal"))
+
+
+def recovered(fake, count):
+    """Until the window is back on ORDERS in its `count`-th new web view."""
+    fake.wait_until(lambda: environments(fake) > count and len(
+        [r for r in fake.events("ICoreWebView2.NavigationCompleted")
+         if r["success"] and r["source"] == ORDERS]) > count, what=f"recovery {count}")
+
+
+@pytest.mark.parametrize("story, code", [
+    ([BROWSER_EXIT], None),
+    ([BROWSER_EXIT, BROWSER_EXIT, BROWSER_EXIT], 101),  # a third time within five minutes
+    # Logging off: the browser process ends between the system's two messages.
+    ([LOG_OFF_QUERY, BROWSER_EXIT, LOG_OFF], 0),
+    # The log-off is cancelled after the browser process ended: the web view comes back.
+    ([LOG_OFF_QUERY, BROWSER_EXIT, LOG_OFF_CANCELLED], None),
+    # The new environment never answers: a close still ends the window, and the program.
+    ([HELD, BROWSER_EXIT, ("close",)], 0),
+], ids=["recovered", "third-exit", "log-off", "log-off-cancelled", "close-while-recovering"])
+def test_a_browser_process_exit_makes_a_new_web_view_at_most_twice(wine, fake, app, story, code):
     fake.register("HKLM")
-    process = start(wine, fake, app)
+    log = fatal_log(wine)
+    log.unlink(missing_ok=True)
+    process = start(wine, fake, app, {"VORNAK_FAKE_WEBVIEW2_HOLD": "recovery"}
+                    if HELD in story else None)
     wait_started(fake)
-    fake.send("process_failed", BROWSER_PROCESS_EXITED)
-    code, stderr = finish(process)
-    assert code == 101
-    assert stderr.strip(), "the program must say why it ended"
+    fake.send("navigate", ORDERS)  # the address the window is on when the process ends
+    recoveries = 0
+    for step in story[1:] if story[0] == HELD else story:
+        fake.send(*step)
+        if step in (LOG_OFF, ("close",)):
+            break
+        if step == BROWSER_EXIT and LOG_OFF_QUERY in story[:story.index(step)]:
+            time.sleep(2)  # time for a recovery or a report that would follow
+            assert environments(fake) == 1 and process.poll() is None
+        elif step == BROWSER_EXIT and HELD in story:
+            fake.wait_until(lambda: environments(fake) == 2, what="the new environment")
+        elif recoveries < 2 and step in (BROWSER_EXIT, LOG_OFF_CANCELLED):
+            recoveries += 1
+            recovered(fake, recoveries)
+    if code is not None:
+        code_, stderr = finish(process)
+        assert code_ == code
+        if code == 0:
+            assert stderr.strip() == "" and not log.exists()
+        else:
+            assert "browser process ended" in stderr
+            (entry,) = log.read_text(encoding="utf-8").splitlines()
+            assert "browser process ended" in entry
+        return
+    # Back on the address it was on, in a new environment's web view, with every handler.
+    assert [n["uri"] for n in fake.calls("ICoreWebView2.Navigate")] == [START_URL, ORDERS]
+    closed = fake.calls("ICoreWebView2Controller.Close")
+    assert [(c["after_exit"], c["parent_alive"]) for c in closed] == [(True, True)]
+    assert closed[0]["handlers_left"] == ""
+    # Nothing else was asked of the dead objects.
+    assert [r["name"] for r in fake.records() if r.get("after_close")] == []
+    records = fake.send("navigate", "https://evil.example/phish")
+    assert starting(records) == [("https://evil.example/phish", False, True)]
+    assert opened(wine, ["https://evil.example/phish"]) == ["https://evil.example/phish"]
+    assert process.poll() is None
+    assert close(fake, process)[0] == 0
+    assert not log.exists()
 
 
 # --- The page bridge and the local origin in a local window -----------------------------

@@ -6,9 +6,12 @@ void CrashRule::navigation_started(std::uint64_t navigation) noexcept {
   if (reload_pending_) {
     reload_pending_ = false;
     reload_ = navigation;
-    return;
   }
-  if (reload_ && *reload_ == navigation) return;
+}
+
+void CrashRule::navigation_completed(std::uint64_t navigation, bool loaded) noexcept {
+  // Until the reload has started, a completion belongs to a navigation from before it.
+  if (!loaded || reload_pending_ || (reload_ && *reload_ == navigation)) return;
   reloaded_at_.reset();
   reload_.reset();
 }

@@ -28,6 +28,19 @@ std::string_view explanation(LoadProblem problem) noexcept {
 
 }  // namespace
 
+bool may_pass_by_itself(LoadProblem problem) noexcept {
+  switch (problem) {
+    case LoadProblem::NoNetwork:
+    case LoadProblem::HostNotFound:
+    case LoadProblem::Unreachable:
+      return true;
+    case LoadProblem::InsecureConnection:
+    case LoadProblem::PageCrashed:
+      return false;
+  }
+  return false;
+}
+
 std::string escape_html(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -56,7 +69,7 @@ std::string escape_html(std::string_view text) {
 }
 
 std::string offline_page_html(LoadProblem problem, std::string_view address,
-                              std::string_view detail) {
+                              std::string_view detail, RetryBy retry) {
   std::string host(address);
   if (auto parsed = url::parse(address); parsed && !parsed->hostname().empty()) {
     host = parsed->hostname();
@@ -84,11 +97,16 @@ std::string offline_page_html(LoadProblem problem, std::string_view address,
   page += "<p>" + std::string(explanation(problem)) + "</p>";
   if (!address.empty()) page += "<p class=\"address\">" + escape_html(address) + "</p>";
   if (!detail.empty()) page += "<p class=\"detail\">" + escape_html(detail) + "</p>";
-  // A reload of this document loads the address that failed, under the window's navigation
-  // policy like any other load.
-  page +=
-      "<button id=\"retry\" autofocus onclick=\"location.reload()\">Reintentar</button>"
-      "</main></body></html>";
+  // Either way the address that failed is loaded again, under the window's navigation policy
+  // like any other load. The address reaches the script only as the button's attribute
+  // value, escaped like all the text.
+  if (retry == RetryBy::Reload) {
+    page += "<button id=\"retry\" autofocus onclick=\"location.reload()\">";
+  } else {
+    page += "<button id=\"retry\" autofocus data-address=\"" + escape_html(address) +
+            "\" onclick=\"location.assign(this.dataset.address)\">";
+  }
+  page += "Reintentar</button></main></body></html>";
   return page;
 }
 

@@ -16,14 +16,26 @@ enum class LoadProblem : std::uint8_t {
   PageCrashed,         // the page's web process ended twice in a short while
 };
 
+// How the page's "Reintentar" loads the failed address again.
+enum class RetryBy : std::uint8_t {
+  Reload,       // the page was given the failed address as its own: a reload loads it
+  LoadAddress,  // the page has an address of its own: the button loads the failed one
+};
+
+// A problem with reaching the server, which may go away by itself: a window that cannot tell
+// when the network comes back tries such a page again now and then.
+[[nodiscard]] bool may_pass_by_itself(LoadProblem problem) noexcept;
+
 // `text` with &, <, >, " and ' replaced by character references: safe as element text and as
 // a quoted attribute value.
 [[nodiscard]] std::string escape_html(std::string_view text);
 
 // A complete document naming the host of `address` (the page that failed), with the address
 // and `detail` (the engine's error text, possibly empty), all escaped. Its one script is the
-// button's reload of the document's own address.
+// button's, which loads the failed address again as `retry` says (LoadAddress only for an
+// http or https `address`, which the caller makes sure of).
 [[nodiscard]] std::string offline_page_html(LoadProblem problem, std::string_view address,
-                                            std::string_view detail);
+                                            std::string_view detail,
+                                            RetryBy retry = RetryBy::Reload);
 
 }  // namespace shell::core

@@ -33,6 +33,8 @@
 //   permission URI KIND            a permission request (COREWEBVIEW2_PERMISSION_KIND)
 //   process_failed KIND            COREWEBVIEW2_PROCESS_FAILED_KIND
 //   reload_redirects URI...        from now on a reload of the page redirects through each URI
+//   load_failure STATUS            from now on every http(s) load of the top document fails
+//                                  with that COREWEBVIEW2_WEB_ERROR_STATUS (0: they load again)
 //   external_uri URI ORIGIN [no_gesture]  a document of ORIGIN (may be empty) asks for an app
 //                                  protocol, after a user gesture unless no_gesture
 //   activate                       the user leaves the window and comes back to it
@@ -45,14 +47,19 @@
 //   show maximize|minimize|restore           ShowWindow on that window
 //   window                         records that window's state (engine.Window)
 //   zoom PERCENT                   the user zooms the page (the zoom keys, Ctrl 0, the wheel)
+//   fullscreen 1 [sticky] | fullscreen 0  the page puts an element in full screen, or takes
+//                                  it out; a sticky page ignores document.exitFullscreen()
+//   key escape                     the user presses and releases Esc in the web view
 //   quit CODE                      the thread's message loop is asked to end (WM_QUIT)
+//   session_end query|end|cancel   the user logs off: WM_QUERYENDSESSION, then WM_ENDSESSION
+//                                  ending the session (end) or not (cancel), to that window
 //
 // Commands are read on the thread that created the environment, between the program's own
 // messages, so the program's handlers run where the engine would run them. Each command ends
 // with a {"kind": "done", "seq": N} record. VORNAK_FAKE_WEBVIEW2_FAIL=environment|controller
 // makes that creation fail (see creation_failure in web_view.hpp);
-// VORNAK_FAKE_WEBVIEW2_HOLD=environment|controller leaves it unanswered, as an engine still
-// starting would (see creation_held).
+// VORNAK_FAKE_WEBVIEW2_HOLD=environment|controller|recovery leaves it unanswered, as an engine
+// still starting would (see creation_held).
 #include <cwchar>
 #include <deque>
 #include <map>
@@ -146,6 +153,22 @@ void record_clipboard() {
   CloseClipboard();
 }
 
+// What every top-level window gets when the user logs off or shuts down: first the question
+// whether the session may end, then whether it does. False for another step.
+bool end_session(const std::wstring& step) {
+  HWND window = top_level();
+  if (step == L"query") {
+    const LRESULT may_end = SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+    Record("event", "engine.QueryEndSession").flag("may_end", may_end != 0);
+    return true;
+  }
+  if (step != L"end" && step != L"cancel") return false;
+  const bool ending = step == L"end";
+  SendMessageW(window, WM_ENDSESSION, ending ? TRUE : FALSE, ENDSESSION_LOGOFF);
+  Record("event", "engine.EndSession").flag("ending", ending);
+  return true;
+}
+
 void run_command(const std::wstring& line) {
   const auto f = split(line);
   const std::wstring& verb = f[0];
@@ -155,7 +178,7 @@ void run_command(const std::wstring& line) {
     return i < f.size() ? std::wcstol(f[i].c_str(), nullptr, 0) : 0;
   };
   bool known = true;
-  if (view == nullptr && verb != L"close" && verb != L"quit") {
+  if (view == nullptr && verb != L"close" && verb != L"quit" && verb != L"session_end") {
     known = false;
   } else if (verb == L"navigate" && f.size() >= 2) {
     view->navigation({f.begin() + 1, f.end()}, true);
@@ -218,6 +241,8 @@ void run_command(const std::wstring& line) {
     // The user leaves the window for another application and comes back.
     SendMessageW(top_level(), WM_ACTIVATE, WA_INACTIVE, 0);
     SendMessageW(top_level(), WM_ACTIVATE, WA_CLICKACTIVE, 0);
+  } else if (verb == L"load_failure" && f.size() == 2) {
+    view->fail_loads(static_cast<COREWEBVIEW2_WEB_ERROR_STATUS>(number(1)));
   } else if (verb == L"reload_redirects" && f.size() >= 2) {
     view->redirect_reloads({f.begin() + 1, f.end()});
   } else if (verb == L"window_close" && f.size() == 1) {
@@ -246,8 +271,15 @@ void run_command(const std::wstring& line) {
     describe_top_level(top_level());
   } else if (verb == L"zoom" && f.size() == 2) {
     list.back()->user_zoom(static_cast<double>(number(1)) / 100.0);
+  } else if (verb == L"fullscreen" && ((f.size() == 2 && (f[1] == L"0" || f[1] == L"1")) ||
+                                       (f.size() == 3 && f[1] == L"1" && f[2] == L"sticky"))) {
+    view->full_screen(f[1] == L"1", f.size() == 3);
+  } else if (verb == L"key" && f.size() == 2 && f[1] == L"escape") {
+    list.back()->key(VK_ESCAPE);
   } else if (verb == L"quit" && f.size() == 2) {
     PostQuitMessage(number(1));
+  } else if (verb == L"session_end" && f.size() == 2) {
+    known = end_session(f[1]);
   } else if (verb == L"close" && f.size() == 1) {
     PostMessageW(top_level(), WM_CLOSE, 0, 0);
   } else {
@@ -435,6 +467,20 @@ void update_runtime(const std::wstring& folder) {
 
 }  // namespace
 
+// Whether the browser process has ended since the engine started.
+bool& browser_exited() {
+  static bool exited = false;
+  return exited;
+}
+
+void browser_process_exited() {
+  browser_exited() = true;
+  for (const auto& controller : controllers()) controller->browser_exited();
+  if (engine().environment) engine().environment->browser_exited();
+  engine().environment.Reset();
+  Record("event", "engine.BrowserProcessExited");
+}
+
 HRESULT creation_failure(const wchar_t* what) {
   static std::map<std::wstring, long> made;
   if (fake_webview2::environment(L"VORNAK_FAKE_WEBVIEW2_FAIL") != what) return S_OK;
@@ -452,7 +498,10 @@ HRESULT creation_failure(const wchar_t* what) {
 }
 
 bool creation_held(const wchar_t* what) {
-  return fake_webview2::environment(L"VORNAK_FAKE_WEBVIEW2_HOLD") == what;
+  const std::wstring held = fake_webview2::environment(L"VORNAK_FAKE_WEBVIEW2_HOLD");
+  // "recovery": the environment made after the browser process ended, and only that.
+  if (held == L"recovery") return browser_exited() && std::wstring(what) == L"environment";
+  return held == what;
 }
 
 void post(std::function<void()> task) {

@@ -715,4 +715,30 @@ HRESULT ContextMenuArgs::GetDeferral(ICoreWebView2Deferral** deferral) {
   return make_deferral(outcome_, deferral);
 }
 
+HRESULT SourceChangedArgs::get_IsNewDocument(BOOL* value) {
+  return put_flag(value, new_document_);
+}
+
+HRESULT AcceleratorKeyArgs::get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* kind) {
+  return put_value(kind, kind_);
+}
+HRESULT AcceleratorKeyArgs::get_VirtualKey(UINT* key) {
+  return put_value(key, key_);
+}
+// Repeat count 1; bit 31 set for a key released, bit 30 for a key that was down.
+HRESULT AcceleratorKeyArgs::get_KeyEventLParam(INT* lparam) {
+  const bool up = kind_ == COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP ||
+                  kind_ == COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP;
+  return put_value(lparam, static_cast<INT>(up ? 0xC0000001u : 1u));
+}
+HRESULT AcceleratorKeyArgs::get_Handled(BOOL* handled) {
+  return put_flag(handled, handled_);
+}
+HRESULT AcceleratorKeyArgs::put_Handled(BOOL handled) {
+  Record("call", "ICoreWebView2AcceleratorKeyPressedEventArgs.put_Handled")
+      .flag("handled", handled != FALSE);
+  handled_ = handled != FALSE;
+  return S_OK;
+}
+
 }  // namespace fake_webview2

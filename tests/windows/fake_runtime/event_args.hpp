@@ -568,4 +568,36 @@ class ContextMenuArgs final : public Object<ICoreWebView2ContextMenuRequestedEve
   INT32 selected_ = -1;
 };
 
+// SourceChanged: raised when the Source property changes, before ContentLoading of a new
+// document.
+class SourceChangedArgs final : public Object<ICoreWebView2SourceChangedEventArgs> {
+ public:
+  explicit SourceChangedArgs(bool new_document) : new_document_(new_document) {}
+  const char* name() const override { return "ICoreWebView2SourceChangedEventArgs"; }
+  HRESULT STDMETHODCALLTYPE get_IsNewDocument(BOOL* value) override;
+
+ private:
+  bool new_document_;
+};
+
+// One key event that the engine takes for an accelerator. Handled = TRUE keeps the key from
+// the page and the engine's own action for it.
+class AcceleratorKeyArgs final : public Object<ICoreWebView2AcceleratorKeyPressedEventArgs> {
+ public:
+  AcceleratorKeyArgs(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key) : kind_(kind), key_(key) {}
+  const char* name() const override { return "ICoreWebView2AcceleratorKeyPressedEventArgs"; }
+  HRESULT STDMETHODCALLTYPE get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* kind) override;
+  HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* key) override;
+  HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* lparam) override;
+  FAKE_UNIMPLEMENTED_PLACEHOLDER(get_PhysicalKeyStatus)
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override;
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override;
+  bool handled() const { return handled_; }
+
+ private:
+  COREWEBVIEW2_KEY_EVENT_KIND kind_;
+  UINT key_;
+  bool handled_ = false;
+};
+
 }  // namespace fake_webview2

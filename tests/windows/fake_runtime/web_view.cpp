@@ -190,7 +190,9 @@ WebView::WebView(ComPtr<Environment> environment)
     : environment_(std::move(environment)), settings_(make<Settings>()) {}
 
 HRESULT WebView::closed_call(const char* method) {
-  Record("call", std::string("ICoreWebView2.") + method).flag("after_close", true);
+  Record("call", std::string("ICoreWebView2.") + method)
+      .flag("after_close", true)
+      .flag("after_exit", exited_);
   return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
 }
 
@@ -238,6 +240,10 @@ FAKE_EVENT(ScriptDialogOpening, ICoreWebView2ScriptDialogOpeningEventHandler,
            script_dialog_opening_, "ICoreWebView2")
 FAKE_EVENT(ContextMenuRequested, ICoreWebView2ContextMenuRequestedEventHandler,
            context_menu_requested_, "ICoreWebView2_11")
+FAKE_EVENT(SourceChanged, ICoreWebView2SourceChangedEventHandler, source_changed_, "ICoreWebView2")
+FAKE_EVENT(ContainsFullScreenElementChanged,
+           ICoreWebView2ContainsFullScreenElementChangedEventHandler, full_screen_changed_,
+           "ICoreWebView2")
 #undef FAKE_EVENT
 
 std::string WebView::handlers_left() const {
@@ -265,6 +271,8 @@ std::string WebView::handlers_left() const {
   note("LaunchingExternalUriScheme", launching_external_uri_.size());
   note("ScriptDialogOpening", script_dialog_opening_.size());
   note("ContextMenuRequested", context_menu_requested_.size());
+  note("SourceChanged", source_changed_.size());
+  note("ContainsFullScreenElementChanged", full_screen_changed_.size());
   for (const auto& frame : frames_) frame->describe_handlers(out);
   return out;
 }
@@ -278,6 +286,7 @@ HRESULT WebView::get_Settings(ICoreWebView2Settings** settings) {
 }
 
 HRESULT WebView::get_Source(LPWSTR* uri) {
+  if (exited_) return closed_call("get_Source");
   return co_string(source_, uri);
 }
 
@@ -425,6 +434,11 @@ HRESULT WebView::ExecuteScript(LPCWSTR script,
                                ICoreWebView2ExecuteScriptCompletedHandler* handler) {
   Record("call", "ICoreWebView2.ExecuteScript").text("script", script);
   if (closed_) return closed_call("ExecuteScript");
+  if (full_screen_ && !full_screen_sticky_ && script != nullptr &&
+      std::wstring_view(script).find(L"exitFullscreen") != std::wstring_view::npos) {
+    ComPtr<WebView> self(this);
+    post([self] { self->full_screen(false, false); });
+  }
   if (handler != nullptr) {
     ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> keep(handler);
     post([keep] { keep->Invoke(S_OK, L"null"); });
@@ -445,6 +459,26 @@ HRESULT WebView::PostWebMessageAsString(LPCWSTR text) {
 HRESULT WebView::OpenDevToolsWindow() {
   Record("call", "ICoreWebView2.OpenDevToolsWindow");
   return S_OK;
+}
+
+HRESULT WebView::get_ContainsFullScreenElement(BOOL* contains) {
+  if (contains == nullptr) return E_POINTER;
+  *contains = full_screen_ ? TRUE : FALSE;
+  return S_OK;
+}
+
+void WebView::full_screen(bool full, bool sticky) {
+  if (closed_) return;
+  full_screen_sticky_ = full && sticky;
+  const bool changed = full != full_screen_;
+  full_screen_ = full;
+  if (changed) {
+    full_screen_changed_.invoke([&](auto* handler) { handler->Invoke(this, nullptr); },
+                                L"ContainsFullScreenElementChanged");
+  }
+  Record("event", "ICoreWebView2.ContainsFullScreenElementChanged")
+      .flag("contains", full)
+      .flag("raised", changed);
 }
 
 HRESULT WebView::get_DocumentTitle(LPWSTR* title) {
@@ -526,8 +560,31 @@ void WebView::navigation(const std::vector<std::wstring>& chain, bool user_initi
   if (closed_) return;
   const UINT64 id = next_navigation_++;
   if (!start_navigation(chain, user_initiated, id)) return;
+  // SourceChanged when the address changes (not for a reload), before ContentLoading.
+  const bool changed = source_ != chain.back();
   source_ = chain.back();
+  if (changed) {
+    auto args = make<SourceChangedArgs>(true);
+    source_changed_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); },
+                           L"SourceChanged");
+    Record("event", "ICoreWebView2.SourceChanged").text("source", source_);
+  }
+  if (load_failure_ != COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN &&
+      (source_.starts_with(L"https://") || source_.starts_with(L"http://"))) {
+    fail_load(source_, id);
+    return;
+  }
   complete_navigation(true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, id);
+}
+
+void WebView::fail_load(const std::wstring& target, UINT64 id) {
+  BOOL built_in = TRUE;
+  settings_->get_IsBuiltInErrorPageEnabled(&built_in);
+  Record("event", "engine.LoadFailed")
+      .text("uri", target)
+      .number("status", load_failure_)
+      .flag("built_in_error_page", built_in != FALSE);
+  complete_navigation(false, load_failure_, id);
 }
 
 bool WebView::frame_navigation(const std::wstring& uri) {
@@ -727,6 +784,8 @@ void WebView::permission(const std::wstring& uri, COREWEBVIEW2_PERMISSION_KIND k
 }
 
 void WebView::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+  // The view is closed for good before its handlers hear why.
+  if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) browser_process_exited();
   auto args = make<ProcessFailedArgs>(kind);
   process_failed_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); });
   Record("event", "ICoreWebView2.ProcessFailed").number("failure_kind", kind);
@@ -840,7 +899,9 @@ bool WebView::choose_menu_item(const std::wstring& label) {
 // --- Controller -------------------------------------------------------------------------
 
 HRESULT Controller::closed_call(const char* method) {
-  Record("call", std::string("ICoreWebView2Controller.") + method).flag("after_close", true);
+  Record("call", std::string("ICoreWebView2Controller.") + method)
+      .flag("after_close", true)
+      .flag("after_exit", exited_);
   return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
 }
 
@@ -931,16 +992,48 @@ HRESULT Controller::NotifyParentWindowPositionChanged() {
 }
 HRESULT Controller::Close() {
   Record("call", "ICoreWebView2Controller.Close")
-      .flag("again", closed_)
+      .flag("again", host_closed_)
+      .flag("after_exit", exited_)
       .flag("parent_alive", IsWindow(parent_) != FALSE)
       .utf8("handlers_left",
             web_view_->handlers_left() +
                 (zoom_changed_.empty()
                      ? ""
-                     : " ZoomFactorChanged=" + std::to_string(zoom_changed_.size())));
-  closed_ = true;
+                     : " ZoomFactorChanged=" + std::to_string(zoom_changed_.size())) +
+                (accelerator_key_.empty()
+                     ? ""
+                     : " AcceleratorKeyPressed=" + std::to_string(accelerator_key_.size())));
+  closed_ = host_closed_ = true;
   web_view_->close();
   return S_OK;
+}
+
+void Controller::browser_exited() {
+  closed_ = exited_ = true;
+  web_view_->browser_exited();
+}
+HRESULT Controller::add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* h,
+                                              EventRegistrationToken* token) {
+  Record("call", "ICoreWebView2Controller.add_AcceleratorKeyPressed");
+  if (closed_) return closed_call("add_AcceleratorKeyPressed");
+  return accelerator_key_.add(h, token);
+}
+HRESULT Controller::remove_AcceleratorKeyPressed(EventRegistrationToken token) {
+  Record("call", "ICoreWebView2Controller.remove_AcceleratorKeyPressed");
+  return accelerator_key_.remove(token);
+}
+void Controller::key(UINT key) {
+  for (const auto kind :
+       {COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN, COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP}) {
+    auto args = make<AcceleratorKeyArgs>(kind, key);
+    accelerator_key_.invoke([&](auto* handler) { handler->Invoke(this, args.Get()); },
+                            L"AcceleratorKeyPressed");
+    Record("event", "ICoreWebView2Controller.AcceleratorKeyPressed")
+        .number("virtual_key", key)
+        .number("key_event_kind", kind)
+        .flag("handled", args->handled())
+        .flag("page_received", !args->handled());
+  }
 }
 HRESULT Controller::get_CoreWebView2(ICoreWebView2** web_view) {
   Record("call", "ICoreWebView2Controller.get_CoreWebView2");
@@ -961,7 +1054,9 @@ HRESULT Environment::CreateCoreWebView2Controller(
   GetWindowTextW(GetAncestor(parent, GA_ROOT), title, 256);
   record.text("root_title", title);
   describe_client(record, parent);
+  record.flag("after_exit", exited_);
   if (handler == nullptr) return E_POINTER;
+  if (exited_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> keep(handler);
   if (const HRESULT failure = creation_failure(L"controller"); FAILED(failure)) {
     post([keep, failure] {

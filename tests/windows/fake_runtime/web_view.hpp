@@ -186,6 +186,10 @@ class WebView final : public WebViewDefaults {
   FAKE_EVENT(LaunchingExternalUriScheme, ICoreWebView2LaunchingExternalUriSchemeEventHandler)
   FAKE_EVENT(ScriptDialogOpening, ICoreWebView2ScriptDialogOpeningEventHandler)
   FAKE_EVENT(ContextMenuRequested, ICoreWebView2ContextMenuRequestedEventHandler)
+  FAKE_EVENT(SourceChanged, ICoreWebView2SourceChangedEventHandler)
+  FAKE_EVENT(ContainsFullScreenElementChanged,
+             ICoreWebView2ContainsFullScreenElementChangedEventHandler)
+  HRESULT STDMETHODCALLTYPE get_ContainsFullScreenElement(BOOL* contains) override;
 
   // What a test raises. Each records its outcome once the program's handlers are done.
   void navigation(const std::vector<std::wstring>& chain, bool user_initiated);
@@ -239,10 +243,24 @@ class WebView final : public WebViewDefaults {
   // when no menu is shown or it has no such enabled item.
   bool choose_menu_item(const std::wstring& label);
   void close() { closed_ = true; }
+  // The page puts an element in full screen (after a user gesture) or takes it out:
+  // ContainsFullScreenElementChanged when that changes what the page holds. A `sticky` page
+  // has put a function of its own in place of document.exitFullscreen, so that no script makes
+  // it leave; otherwise a script that calls document.exitFullscreen() makes it leave.
+  void full_screen(bool full, bool sticky);
+  // The browser process ended: the view is closed for good and answers
+  // HRESULT_FROM_WIN32(ERROR_INVALID_STATE), its Source included.
+  void browser_exited() { closed_ = exited_ = true; }
   // From now on a reload of the page is redirected through these addresses.
   void redirect_reloads(std::vector<std::wstring> chain) { reload_redirects_ = std::move(chain); }
+  // From now on every http(s) load of the top document fails with `status` once it has started
+  // (none: they load again).
+  void fail_loads(COREWEBVIEW2_WEB_ERROR_STATUS status) { load_failure_ = status; }
 
  private:
+  // A load of `target` that failed: the engine's built-in error page when it is on, a blank
+  // page when it is off; NavigationCompleted reports the failure.
+  void fail_load(const std::wstring& target, UINT64 id);
   HRESULT closed_call(const char* method);
   void leave_page_for(const std::wstring& target);
   // Ends the wait for the page's "beforeunload": the navigation to `target` goes on, or it
@@ -269,6 +287,7 @@ class WebView final : public WebViewDefaults {
   UINT64 next_navigation_ = 1;
   int next_script_ = 1;
   bool closed_ = false;
+  bool exited_ = false;  // the browser process ended
   std::vector<Filter> filters_;
   std::vector<ComPtr<Frame>> frames_;
   std::vector<ComPtr<DownloadOperation>> running_downloads_;
@@ -279,6 +298,8 @@ class WebView final : public WebViewDefaults {
   bool hung_ = false;
   std::vector<std::wstring> leaving_for_;  // navigations waiting for the leave dialog's answer
   std::vector<std::wstring> reload_redirects_;
+  bool full_screen_ = false, full_screen_sticky_ = false;
+  COREWEBVIEW2_WEB_ERROR_STATUS load_failure_ = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
   ComPtr<ContextMenuItems> shown_menu_;  // the context menu on screen
 
   Handlers<ICoreWebView2NavigationStartingEventHandler> navigation_starting_;
@@ -299,6 +320,8 @@ class WebView final : public WebViewDefaults {
   Handlers<ICoreWebView2LaunchingExternalUriSchemeEventHandler> launching_external_uri_;
   Handlers<ICoreWebView2ScriptDialogOpeningEventHandler> script_dialog_opening_;
   Handlers<ICoreWebView2ContextMenuRequestedEventHandler> context_menu_requested_;
+  Handlers<ICoreWebView2SourceChangedEventHandler> source_changed_;
+  Handlers<ICoreWebView2ContainsFullScreenElementChangedEventHandler> full_screen_changed_;
 };
 
 #undef FAKE_EVENT
@@ -329,11 +352,20 @@ class Controller final : public ControllerDefaults {
   HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override;
   HRESULT STDMETHODCALLTYPE Close() override;
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** web_view) override;
+  HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(
+      ICoreWebView2AcceleratorKeyPressedEventHandler* h, EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(EventRegistrationToken token) override;
 
   HWND parent() const { return parent_; }
   WebView* web_view() const { return web_view_.Get(); }
   // The user changes the zoom (the zoom keys, Ctrl 0, Ctrl + wheel): ZoomFactorChanged.
   void user_zoom(double zoom);
+  // The user presses and releases `key` in the focused web view, a key the engine takes for an
+  // accelerator (Esc always is): AcceleratorKeyPressed for the press and for the release. The
+  // page gets each that no handler handled; the engine takes no action of its own for Esc.
+  void key(UINT key);
+  // The browser process ended: the controller and its view are closed for good.
+  void browser_exited();
 
  private:
   HRESULT closed_call(const char* method);
@@ -341,8 +373,10 @@ class Controller final : public ControllerDefaults {
   ComPtr<WebView> web_view_;
   RECT bounds_{};
   bool visible_ = true, closed_ = false;
+  bool host_closed_ = false, exited_ = false;
   double zoom_ = 1.0;
   Handlers<ICoreWebView2ZoomFactorChangedEventHandler> zoom_changed_;
+  Handlers<ICoreWebView2AcceleratorKeyPressedEventHandler> accelerator_key_;
 };
 
 class EnvironmentDefaults
@@ -374,8 +408,11 @@ class Environment final : public EnvironmentDefaults {
   HRESULT STDMETHODCALLTYPE CreateContextMenuItem(LPCWSTR label, IStream* icon,
                                                   COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND kind,
                                                   ICoreWebView2ContextMenuItem** item) override;
+  // The browser process ended: this environment makes no controller any more.
+  void browser_exited() { exited_ = true; }
 
  private:
+  bool exited_ = false;
   INT32 next_command_id_ = 50000;  // the program's items, after the engine's
 };
 
@@ -386,7 +423,8 @@ class Environment final : public EnvironmentDefaults {
 // versioned runtime FOLDER (laid out by the test) where Edge Update's registry values name the
 // machine's runtime, and the engine loaded from FOLDER fails nothing.
 HRESULT creation_failure(const wchar_t* what);
-// Whether VORNAK_FAKE_WEBVIEW2_HOLD names that creation: it is then never answered.
+// Whether VORNAK_FAKE_WEBVIEW2_HOLD names that creation (recovery: the environment made after the
+// browser process ended): it is then never answered.
 bool creation_held(const wchar_t* what);
 
 // The custom schemes the program registered with its environment options, each with the
@@ -395,5 +433,11 @@ std::map<std::wstring, std::vector<std::wstring>>& registered_schemes();
 
 // The controllers made so far, the newest last; the commands of a test act on the newest.
 std::vector<ComPtr<Controller>>& controllers();
+
+// The browser process ended ("the WebView moves to the closed state; the app has to create a
+// new WebView to recover"): every controller, view and the environment made so far answer
+// HRESULT_FROM_WIN32(ERROR_INVALID_STATE) from now on, and the next environment creation makes
+// a new environment.
+void browser_process_exited();
 
 }  // namespace fake_webview2

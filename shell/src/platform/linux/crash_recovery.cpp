@@ -14,9 +14,19 @@ CrashRecovery::CrashRecovery(WebKitWebView* view, OfflinePage& page) : view_(vie
 }
 
 void CrashRecovery::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) noexcept {
-  if (event != WEBKIT_LOAD_STARTED) return;
   auto& recovery = *static_cast<CrashRecovery*>(self);
-  recovery.rule_.navigation_started(++recovery.navigations_);
+  if (event == WEBKIT_LOAD_STARTED) {
+    recovery.committed_ = false;
+    recovery.rule_.navigation_started(++recovery.navigations_);
+  } else if (event == WEBKIT_LOAD_COMMITTED) {
+    recovery.committed_ = true;
+  } else if (event == WEBKIT_LOAD_FINISHED) {
+    // A load refused or failed before its page arrived never commits; one that failed later
+    // was reported ("load-failed") before its end; our page is no page that loaded.
+    const bool loaded =
+        recovery.committed_ && !recovery.page_.load_failed() && !recovery.page_.showing();
+    recovery.rule_.navigation_completed(recovery.navigations_, loaded);
+  }
 }
 
 void CrashRecovery::on_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,

@@ -1,6 +1,7 @@
 // When the page's web process ends unexpectedly the window follows core::CrashRule: the page
-// is loaded again once; a second end within a minute, before any other navigation, shows the
-// shell's page with "Reintentar" instead, so that a page that keeps crashing does not loop.
+// is loaded again once; a second end within a minute, before any other page has loaded, shows
+// the shell's page with "Reintentar" instead, so that a page that keeps crashing does not
+// loop. A load counts once it has finished without failing and without our page in its place.
 #pragma once
 
 #include <webkit/webkit.h>
@@ -29,6 +30,7 @@ class CrashRecovery {
   OfflinePage& page_;
   core::CrashRule rule_;
   std::uint64_t navigations_ = 0;  // WebKit reports a redirect as its own event, not a start
+  bool committed_ = false;         // the current load's page has arrived
   SignalConnections signals_;      // on view_
 };
 

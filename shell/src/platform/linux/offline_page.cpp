@@ -51,6 +51,7 @@ void OfflinePage::show(core::LoadProblem problem, const std::string& address,
 gboolean OfflinePage::on_load_failed(WebKitWebView* /*view*/, WebKitLoadEvent /*event*/,
                                      const char* uri, GError* error, gpointer self) noexcept {
   auto& page = *static_cast<OfflinePage*>(self);
+  page.failed_ = true;
   if (uri == nullptr || !is_web_address(uri) || !is_connection_failure(error)) return FALSE;
   try {
     page.show(classify(error, page.monitor_), uri, error->message != nullptr ? error->message : "");
@@ -64,6 +65,7 @@ gboolean OfflinePage::on_tls_failed(WebKitWebView* /*view*/, const char* uri,
                                     GTlsCertificate* /*certificate*/,
                                     GTlsCertificateFlags /*errors*/, gpointer self) noexcept {
   auto& page = *static_cast<OfflinePage*>(self);
+  page.failed_ = true;
   if (uri == nullptr || !is_web_address(uri)) return FALSE;
   try {
     page.show(core::LoadProblem::InsecureConnection, uri, "");
@@ -77,6 +79,7 @@ void OfflinePage::on_load_changed(WebKitWebView* /*view*/, WebKitLoadEvent event
                                   gpointer self) noexcept {
   auto& page = *static_cast<OfflinePage*>(self);
   if (event == WEBKIT_LOAD_STARTED) {
+    page.failed_ = false;
     page.loading_ours_ = page.pending_;
     page.pending_ = false;
   } else if (event == WEBKIT_LOAD_COMMITTED) {

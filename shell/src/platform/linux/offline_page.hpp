@@ -28,6 +28,9 @@ class OfflinePage {
   // only; anything else is left to the engine).
   void show(core::LoadProblem problem, const std::string& address, const std::string& detail);
   [[nodiscard]] bool showing() const noexcept { return showing_; }
+  // The load under way (or the last one) failed: its page is an error page, ours or the
+  // engine's.
+  [[nodiscard]] bool load_failed() const noexcept { return failed_; }
 
  private:
   static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, const char* uri,
@@ -43,6 +46,7 @@ class OfflinePage {
   bool pending_ = false;  // our page has been asked for and has not started loading yet
   bool loading_ours_ = false;
   bool showing_ = false;
+  bool failed_ = false;
   SignalConnections signals_;  // on view_ and monitor_
 };
 

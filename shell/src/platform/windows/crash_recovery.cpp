@@ -60,9 +60,15 @@ void page_unresponsive(const std::shared_ptr<Unresponsive>& state, wv2::ICoreWeb
       });
 }
 
+// The crashed page's address, for the shell's page that takes its place.
+std::wstring current_address(wv2::ICoreWebView2* view) {
+  return read_string(view, &wv2::ICoreWebView2::get_Source);
+}
+
 }  // namespace
 
 void install_process_failure_handling(wv2::ICoreWebView2* view, TopLevelWindow& window,
+                                      std::shared_ptr<OfflinePage> offline,
                                       EventRegistrations& events) {
   auto rule = std::make_shared<core::CrashRule>();
   auto unresponsive = std::make_shared<Unresponsive>();
@@ -78,35 +84,54 @@ void install_process_failure_handling(wv2::ICoreWebView2* view, TopLevelWindow& 
                    unresponsive->reports = 0;  // a page that navigates is not hung
                    return S_OK;
                  }));
-  events.add(
-      view, &wv2::ICoreWebView2::add_ProcessFailed, &wv2::ICoreWebView2::remove_ProcessFailed,
-      make_handler<wv2::ICoreWebView2ProcessFailedEventHandler>(
-          [rule, unresponsive, &window](wv2::ICoreWebView2* sender,
-                                        wv2::ICoreWebView2ProcessFailedEventArgs* args) {
-            wv2::COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
-            if (args == nullptr || FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
-            switch (kind) {
-              case wv2::COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
-                window.backend().engine_failed(
-                    "the web engine's browser process ended unexpectedly; the window cannot "
-                    "show pages any more");
-                break;
-              case wv2::COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
-                if (sender != nullptr && rule->renderer_ended(core::CrashRule::Clock::now()) ==
-                                             core::CrashAction::Reload) {
-                  sender->Reload();
-                }
-                break;
-              case wv2::COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
-                if (sender != nullptr) page_unresponsive(unresponsive, sender, window);
-                break;
-              default:
-                // A frame's renderer, the GPU process and the engine's helpers: the engine
-                // recovers them itself, and the page goes on; nothing is reloaded.
-                break;
-            }
-            return S_OK;
-          }));
+  events.add(view, &wv2::ICoreWebView2::add_NavigationCompleted,
+             &wv2::ICoreWebView2::remove_NavigationCompleted,
+             make_handler<wv2::ICoreWebView2NavigationCompletedEventHandler>(
+                 [rule, offline](wv2::ICoreWebView2*,
+                                 wv2::ICoreWebView2NavigationCompletedEventArgs* args) {
+                   UINT64 navigation = 0;
+                   BOOL success = FALSE;
+                   if (args == nullptr || FAILED(args->get_NavigationId(&navigation)) ||
+                       FAILED(args->get_IsSuccess(&success))) {
+                     return S_OK;
+                   }
+                   // The shell's own page is no page that loaded.
+                   rule->navigation_completed(navigation,
+                                              success != FALSE && !offline->is_own(navigation));
+                   return S_OK;
+                 }));
+  events.add(view, &wv2::ICoreWebView2::add_ProcessFailed,
+             &wv2::ICoreWebView2::remove_ProcessFailed,
+             make_handler<wv2::ICoreWebView2ProcessFailedEventHandler>(
+                 [rule, unresponsive, offline, &window](
+                     wv2::ICoreWebView2* sender, wv2::ICoreWebView2ProcessFailedEventArgs* args) {
+                   wv2::COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+                   if (args == nullptr || FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
+                   switch (kind) {
+                     case wv2::COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
+                       // Every object of this view is closed for good: the window makes a new
+                       // web view (window.hpp).
+                       window.browser_process_exited();
+                       break;
+                     case wv2::COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
+                       if (sender == nullptr) break;
+                       if (rule->renderer_ended(core::CrashRule::Clock::now()) ==
+                           core::CrashAction::Reload) {
+                         sender->Reload();
+                       } else {
+                         offline->show(core::LoadProblem::PageCrashed, current_address(sender));
+                       }
+                       break;
+                     case wv2::COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
+                       if (sender != nullptr) page_unresponsive(unresponsive, sender, window);
+                       break;
+                     default:
+                       // A frame's renderer, the GPU process and the engine's helpers: the engine
+                       // recovers them itself, and the page goes on; nothing is reloaded.
+                       break;
+                   }
+                   return S_OK;
+                 }));
 }
 
 }  // namespace shell::platform::win32

@@ -34,17 +34,24 @@ void hand_over_later(TopLevelWindow& window, std::vector<std::string> texts) {
 }  // namespace
 
 void install_navigation_policy(wv2::ICoreWebView2* view, TopLevelWindow& window,
-                               LocalNavigationApproval approve, EventRegistrations& events) {
+                               LocalNavigationApproval approve,
+                               std::shared_ptr<OfflinePage> offline, EventRegistrations& events) {
   events.add(view, &wv2::ICoreWebView2::add_NavigationStarting,
              &wv2::ICoreWebView2::remove_NavigationStarting,
              make_handler<wv2::ICoreWebView2NavigationStartingEventHandler>(
-                 [&window, approve = std::move(approve)](
+                 [&window, approve = std::move(approve), offline = std::move(offline)](
                      wv2::ICoreWebView2*, wv2::ICoreWebView2NavigationStartingEventArgs* args) {
                    if (args == nullptr) return S_OK;
                    // A redirect raises this again with its new target, which is judged the same
                    // way.
                    const std::wstring target =
                        read_string(args, &wv2::ICoreWebView2NavigationStartingEventArgs::get_Uri);
+                   UINT64 navigation = 0;
+                   if (offline && SUCCEEDED(args->get_NavigationId(&navigation)) &&
+                       offline->starting(target, navigation)) {
+                     if (approve) approve(std::wstring());
+                     return S_OK;
+                   }
                    bool allowed = false;
                    std::vector<std::string> handovers;
                    {

@@ -10,8 +10,11 @@
 // and open nothing.
 #pragma once
 
+#include <memory>
+
 #include "event_registrations.hpp"
 #include "local_scheme.hpp"
+#include "offline_page.hpp"
 #include "webview2_api.hpp"
 
 namespace shell::platform::win32 {
@@ -19,8 +22,10 @@ namespace shell::platform::win32 {
 class TopLevelWindow;
 
 // `approve` hears every decision, so that the local origin serves only the navigation let
-// through.
+// through. `offline` hears every navigation too, and names the one of its own page, which
+// goes ahead unjudged (offline_page.hpp).
 void install_navigation_policy(wv2::ICoreWebView2* view, TopLevelWindow& window,
-                               LocalNavigationApproval approve, EventRegistrations& events);
+                               LocalNavigationApproval approve,
+                               std::shared_ptr<OfflinePage> offline, EventRegistrations& events);
 
 }  // namespace shell::platform::win32

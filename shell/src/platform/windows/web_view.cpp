@@ -16,6 +16,7 @@
 #include "host_requests.hpp"
 #include "local_scheme.hpp"
 #include "navigation_policy.hpp"
+#include "offline_page.hpp"
 #include "script_dialogs.hpp"
 #include "shell/fatal.hpp"
 #include "text.hpp"
@@ -67,11 +68,13 @@ Result<void> apply_settings(wv2::ICoreWebView2* view) {
   settings->put_AreDefaultScriptDialogsEnabled(FALSE);
   settings->put_IsStatusBarEnabled(TRUE);
   settings->put_AreDevToolsEnabled(kDeveloperTools);
-  // The context menu, zoom, printing, the engine's error pages and its download flyout are
-  // what users of a browser window expect; they stay on.
+  // The context menu, zoom, printing and the engine's download flyout are what users of a
+  // browser window expect; they stay on.
   settings->put_AreDefaultContextMenusEnabled(TRUE);
   settings->put_IsZoomControlEnabled(TRUE);
-  settings->put_IsBuiltInErrorPageEnabled(TRUE);
+  // Off: a page that cannot be loaded gets the window's own page (offline_page.hpp), in the
+  // application's language and with its "Reintentar", as on Linux.
+  settings->put_IsBuiltInErrorPageEnabled(FALSE);
   // No native object is ever handed to pages.
   settings->put_AreHostObjectsAllowed(FALSE);
   if (auto keys = settings.query<wv2::ICoreWebView2Settings3>()) {
@@ -120,6 +123,21 @@ std::wstring top_document_only(const std::string& script) {
   return to_utf16("if (window === window.top) {\n" + script + "\n}\n");
 }
 
+// Keeps the address the top document is on, read at each completed navigation (a failed one
+// too: its address is the one the window shows), for when the view no longer answers.
+void keep_address(wv2::ICoreWebView2* view, const std::shared_ptr<std::wstring>& address,
+                  EventRegistrations& events) {
+  events.add(
+      view, &wv2::ICoreWebView2::add_NavigationCompleted,
+      &wv2::ICoreWebView2::remove_NavigationCompleted,
+      make_handler<wv2::ICoreWebView2NavigationCompletedEventHandler>(
+          [address](wv2::ICoreWebView2* sender, wv2::ICoreWebView2NavigationCompletedEventArgs*) {
+            std::wstring source = read_string(sender, &wv2::ICoreWebView2::get_Source);
+            if (!source.empty()) *address = std::move(source);
+            return S_OK;
+          }));
+}
+
 Error runtime_failure(const RuntimeError& error) {
   if (error.missing) show_missing_webview2_dialog();
   return Error("failed to create the web view: " + error.text);
@@ -152,6 +170,11 @@ std::expected<void, RuntimeError> WebEnvironment::restart() {
   runtime_ = std::move(*runtime);
   set_fatal_runtime_version(to_string(runtime_.version));
   return {};
+}
+
+std::expected<void, RuntimeError> WebEnvironment::replace(wv2::ICoreWebView2Environment* lost) {
+  if (environment_ && environment_.get() != lost) return {};
+  return restart();
 }
 
 std::expected<wv2::ICoreWebView2Environment*, StepFailure> WebEnvironment::start() {
@@ -273,6 +296,7 @@ Result<std::unique_ptr<WebView>> create_web_view(WebEnvironment& web, TopLevelWi
 
   auto web_view = std::make_unique<WebView>();
   web_view->controller = std::move(*controller);
+  web_view->environment = ComPtr<wv2::ICoreWebView2Environment>::retain(web.environment());
   if (const HRESULT result = web_view->controller->get_CoreWebView2(web_view->view.put());
       FAILED(result) || !web_view->view) {
     return fail("failed to create the web view: " + describe_hresult(result));
@@ -290,18 +314,31 @@ Result<std::unique_ptr<WebView>> create_web_view(WebEnvironment& web, TopLevelWi
   EventRegistrations& events = web_view->events;
   auto served = serve_local_origin(view, web.environment(), window, events);
   if (!served) return std::unexpected(served.error());
-  install_navigation_policy(view, window, std::move(*served), events);
+  auto offline = OfflinePage::install(view, window, events);
+  install_navigation_policy(view, window, std::move(*served), offline, events);
   web_view->downloads = install_download_handling(view, window, events);
   web_view->leave = PageLeave::install(view, window.handle(), may_close, events);
   install_script_dialog_handling(view, window, events);
   install_host_request_handling(view, window, events);
   install_external_scheme_handling(view, window, events);
   install_context_menu(view, web.environment(), window, events);
-  install_process_failure_handling(view, window, events);
+  install_process_failure_handling(view, window, offline, events);
+  install_host_strip(view, window, offline, events);
+  install_page_fullscreen(web_view->controller.get(), view, window, events);
+  keep_address(view, web_view->address, events);
   window.backend().page_bridge().attach(window, view, events);
 
   web_view->controller->put_IsVisible(TRUE);
   return web_view;
+}
+
+Result<std::unique_ptr<WebView>> recreate_web_view(WebEnvironment& web,
+                                                   wv2::ICoreWebView2Environment* lost,
+                                                   TopLevelWindow& window, UINT may_close) {
+  if (auto replaced = web.replace(lost); !replaced) {
+    return std::unexpected(runtime_failure(replaced.error()));
+  }
+  return create_web_view(web, window, may_close);
 }
 
 void load_content(wv2::ICoreWebView2* view, const WindowContent& content) {

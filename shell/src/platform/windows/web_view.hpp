@@ -3,7 +3,8 @@
 //   WebEnvironment::create  - the one engine environment of the application (runtime, user
 //                             data folder, the local scheme's registration); made when the
 //                             first window is, started with its web view, started anew when
-//                             a web view's creation is tried again.
+//                             a web view's creation is tried again or its browser process
+//                             ended.
 //   create_web_view         - every web view; per-view set-up (settings, page scripts, event
 //                             handlers) goes there, before its first navigation.
 // The engine creates both asynchronously; each call dispatches the thread's messages until the
@@ -50,6 +51,9 @@ class WebEnvironment {
   // The next start() makes a new environment from the runtime as it is found now (an update
   // may have replaced it); web views made so far keep theirs. Fails when no runtime is usable.
   [[nodiscard]] std::expected<void, RuntimeError> restart();
+  // The browser process of `lost` ended, and every web view made from it with it: restart(),
+  // unless the environment was replaced already (another window's web view had it too).
+  [[nodiscard]] std::expected<void, RuntimeError> replace(wv2::ICoreWebView2Environment* lost);
   // The started environment; null before start() succeeded.
   [[nodiscard]] wv2::ICoreWebView2Environment* environment() const noexcept {
     return environment_.get();
@@ -62,14 +66,19 @@ class WebEnvironment {
   ComPtr<wv2::ICoreWebView2Environment> environment_;
 };
 
-// One web view: the controller that places it in its window, the view itself, the event
-// handlers it added, and what its window asks about before it closes.
+// One web view: the controller that places it in its window, the view itself, the environment
+// it was made from, the event handlers it added, the address its top document was last on, and
+// what its window asks about before it closes.
 struct WebView {
   ComPtr<wv2::ICoreWebView2Controller> controller;
   ComPtr<wv2::ICoreWebView2> view;
+  ComPtr<wv2::ICoreWebView2Environment> environment;
   EventRegistrations events;
   std::shared_ptr<RunningDownloads> downloads;
   std::shared_ptr<PageLeave> leave;
+  // Read from the view at each completed top-level navigation, so that it is known once the
+  // view no longer answers; empty before the first.
+  std::shared_ptr<std::wstring> address = std::make_shared<std::wstring>();
   WebView() = default;
   WebView(const WebView&) = delete;
   WebView& operator=(const WebView&) = delete;
@@ -88,6 +97,13 @@ struct WebView {
 [[nodiscard]] Result<std::unique_ptr<WebView>> create_web_view(WebEnvironment& web,
                                                                TopLevelWindow& window,
                                                                UINT may_close);
+
+// Makes `window`'s web view again after the browser process of `lost` ended: the runtime found
+// anew, a new environment (unless another window's web view has made one already), a new
+// controller with every handler, tried again as a first creation is. Loads nothing.
+[[nodiscard]] Result<std::unique_ptr<WebView>> recreate_web_view(
+    WebEnvironment& web, wv2::ICoreWebView2Environment* lost, TopLevelWindow& window,
+    UINT may_close);
 
 // Starts loading the window's content: an external address, or a path on the local origin.
 void load_content(wv2::ICoreWebView2* view, const WindowContent& content);

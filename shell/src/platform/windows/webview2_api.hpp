@@ -20,6 +20,10 @@
 // runtime calls an object of ours.
 #pragma once
 
+// First: the system's headers with the backend's settings (Unicode), whichever file comes first
+// in a unity build.
+#include "win32.hpp"
+
 #include <eventtoken.h>
 #include <objbase.h>
 #include <objidl.h>
@@ -80,6 +84,8 @@
   X(ICoreWebView2NavigationStartingEventArgs, IUnknown, "5B495469-E119-438A-9B18-7604F25F2E49")    \
   X(ICoreWebView2NavigationCompletedEventArgs, IUnknown, "30D68B7D-20D9-4752-A9CA-EC8448FBB5C1")   \
   X(ICoreWebView2ContentLoadingEventArgs, IUnknown, "0C8A1275-9B6B-4901-87AD-70DF25BAFA6E")        \
+  X(ICoreWebView2SourceChangedEventArgs, IUnknown, "31E0E545-1DBA-4266-8914-F63848A1F7D7")         \
+  X(ICoreWebView2AcceleratorKeyPressedEventArgs, IUnknown, "9F760F8A-FB79-42BE-9990-7B56900FA9C7") \
   X(ICoreWebView2NewWindowRequestedEventArgs, IUnknown, "34ACB11C-FC37-4418-9132-F9C21D1EAFB9")    \
   X(ICoreWebView2WebMessageReceivedEventArgs, IUnknown, "0F99A40C-E962-4207-9E92-E3D542EFF849")    \
   X(ICoreWebView2WebResourceRequest, IUnknown, "97055CD4-512C-4264-8B5F-E3F446CEA6A5")             \
@@ -117,6 +123,11 @@
   X(ICoreWebView2NavigationCompletedEventHandler, IUnknown,                                        \
     "D33A35BF-1C49-4F98-93AB-006E0533FE1C")                                                        \
   X(ICoreWebView2ContentLoadingEventHandler, IUnknown, "364471E7-F2BE-4910-BDBA-D72077D51C4B")     \
+  X(ICoreWebView2SourceChangedEventHandler, IUnknown, "3C067F9F-5388-4772-8B48-79F7EF1AB37C")      \
+  X(ICoreWebView2ContainsFullScreenElementChangedEventHandler, IUnknown,                           \
+    "E45D98B1-AFEF-45BE-8BAF-6C7728867F73")                                                        \
+  X(ICoreWebView2AcceleratorKeyPressedEventHandler, IUnknown,                                      \
+    "B29C7E28-FA79-41A8-8E44-65811C76DCB2")                                                        \
   X(ICoreWebView2NewWindowRequestedEventHandler, IUnknown, "D4C185FE-C81C-4989-97AF-2D3FA7AB5651") \
   X(ICoreWebView2WebMessageReceivedEventHandler, IUnknown, "57213F19-00E6-49FA-8E07-898EA01ECBD2") \
   X(ICoreWebView2WebResourceRequestedEventHandler, IUnknown,                                       \
@@ -208,33 +219,34 @@
 
 // ---------------------------------------------------------------------------------------
 // Controller: the web view's place in a parent window.
-#define VORNAK_WV2_ICoreWebView2Controller(M, P)                                             \
-  M(get_IsVisible, (BOOL * is_visible))                                                      \
-  M(put_IsVisible, (BOOL is_visible))                                                        \
-  M(get_Bounds, (RECT * bounds))                                                             \
-  M(put_Bounds, (RECT bounds))                                                               \
-  M(get_ZoomFactor, (double* zoom_factor))                                                   \
-  M(put_ZoomFactor, (double zoom_factor))                                                    \
-  M(add_ZoomFactorChanged,                                                                   \
-    (ICoreWebView2ZoomFactorChangedEventHandler * handler, EventRegistrationToken * token))  \
-  M(remove_ZoomFactorChanged, (EventRegistrationToken token))                                \
-  M(SetBoundsAndZoomFactor, (RECT bounds, double zoom_factor))                               \
-  M(MoveFocus, (COREWEBVIEW2_MOVE_FOCUS_REASON reason))                                      \
-  M(add_MoveFocusRequested,                                                                  \
-    (ICoreWebView2MoveFocusRequestedEventHandler * handler, EventRegistrationToken * token)) \
-  M(remove_MoveFocusRequested, (EventRegistrationToken token))                               \
-  M(add_GotFocus,                                                                            \
-    (ICoreWebView2FocusChangedEventHandler * handler, EventRegistrationToken * token))       \
-  M(remove_GotFocus, (EventRegistrationToken token))                                         \
-  M(add_LostFocus,                                                                           \
-    (ICoreWebView2FocusChangedEventHandler * handler, EventRegistrationToken * token))       \
-  M(remove_LostFocus, (EventRegistrationToken token))                                        \
-  P(add_AcceleratorKeyPressed)                                                               \
-  P(remove_AcceleratorKeyPressed)                                                            \
-  M(get_ParentWindow, (HWND * parent_window))                                                \
-  M(put_ParentWindow, (HWND parent_window))                                                  \
-  M(NotifyParentWindowPositionChanged, ())                                                   \
-  M(Close, ())                                                                               \
+#define VORNAK_WV2_ICoreWebView2Controller(M, P)                                                \
+  M(get_IsVisible, (BOOL * is_visible))                                                         \
+  M(put_IsVisible, (BOOL is_visible))                                                           \
+  M(get_Bounds, (RECT * bounds))                                                                \
+  M(put_Bounds, (RECT bounds))                                                                  \
+  M(get_ZoomFactor, (double* zoom_factor))                                                      \
+  M(put_ZoomFactor, (double zoom_factor))                                                       \
+  M(add_ZoomFactorChanged,                                                                      \
+    (ICoreWebView2ZoomFactorChangedEventHandler * handler, EventRegistrationToken * token))     \
+  M(remove_ZoomFactorChanged, (EventRegistrationToken token))                                   \
+  M(SetBoundsAndZoomFactor, (RECT bounds, double zoom_factor))                                  \
+  M(MoveFocus, (COREWEBVIEW2_MOVE_FOCUS_REASON reason))                                         \
+  M(add_MoveFocusRequested,                                                                     \
+    (ICoreWebView2MoveFocusRequestedEventHandler * handler, EventRegistrationToken * token))    \
+  M(remove_MoveFocusRequested, (EventRegistrationToken token))                                  \
+  M(add_GotFocus,                                                                               \
+    (ICoreWebView2FocusChangedEventHandler * handler, EventRegistrationToken * token))          \
+  M(remove_GotFocus, (EventRegistrationToken token))                                            \
+  M(add_LostFocus,                                                                              \
+    (ICoreWebView2FocusChangedEventHandler * handler, EventRegistrationToken * token))          \
+  M(remove_LostFocus, (EventRegistrationToken token))                                           \
+  M(add_AcceleratorKeyPressed,                                                                  \
+    (ICoreWebView2AcceleratorKeyPressedEventHandler * handler, EventRegistrationToken * token)) \
+  M(remove_AcceleratorKeyPressed, (EventRegistrationToken token))                               \
+  M(get_ParentWindow, (HWND * parent_window))                                                   \
+  M(put_ParentWindow, (HWND parent_window))                                                     \
+  M(NotifyParentWindowPositionChanged, ())                                                      \
+  M(Close, ())                                                                                  \
   M(get_CoreWebView2, (ICoreWebView2 * *core_web_view))
 
 #define VORNAK_WV2_ICoreWebView2Controller2(M, P) \
@@ -263,8 +275,9 @@
   M(add_ContentLoading,                                                                         \
     (ICoreWebView2ContentLoadingEventHandler * handler, EventRegistrationToken * token))        \
   M(remove_ContentLoading, (EventRegistrationToken token))                                      \
-  P(add_SourceChanged)                                                                          \
-  P(remove_SourceChanged)                                                                       \
+  M(add_SourceChanged,                                                                          \
+    (ICoreWebView2SourceChangedEventHandler * handler, EventRegistrationToken * token))         \
+  M(remove_SourceChanged, (EventRegistrationToken token))                                       \
   P(add_HistoryChanged)                                                                         \
   P(remove_HistoryChanged)                                                                      \
   M(add_NavigationCompleted,                                                                    \
@@ -315,8 +328,10 @@
   P(AddHostObjectToScript)                                                                      \
   P(RemoveHostObjectFromScript)                                                                 \
   M(OpenDevToolsWindow, ())                                                                     \
-  P(add_ContainsFullScreenElementChanged)                                                       \
-  P(remove_ContainsFullScreenElementChanged)                                                    \
+  M(add_ContainsFullScreenElementChanged,                                                       \
+    (ICoreWebView2ContainsFullScreenElementChangedEventHandler * handler,                       \
+     EventRegistrationToken * token))                                                           \
+  M(remove_ContainsFullScreenElementChanged, (EventRegistrationToken token))                    \
   M(get_ContainsFullScreenElement, (BOOL * contains_full_screen_element))                       \
   M(add_WebResourceRequested,                                                                   \
     (ICoreWebView2WebResourceRequestedEventHandler * handler, EventRegistrationToken * token))  \
@@ -501,6 +516,17 @@
 #define VORNAK_WV2_ICoreWebView2ContentLoadingEventArgs(M, P) \
   M(get_IsErrorPage, (BOOL * value))                          \
   M(get_NavigationId, (UINT64 * value))
+
+#define VORNAK_WV2_ICoreWebView2SourceChangedEventArgs(M, P) M(get_IsNewDocument, (BOOL * value))
+
+// get_PhysicalKeyStatus fills a COREWEBVIEW2_PHYSICAL_KEY_STATUS, which the backend never reads.
+#define VORNAK_WV2_ICoreWebView2AcceleratorKeyPressedEventArgs(M, P)  \
+  M(get_KeyEventKind, (COREWEBVIEW2_KEY_EVENT_KIND * key_event_kind)) \
+  M(get_VirtualKey, (UINT * virtual_key))                             \
+  M(get_KeyEventLParam, (INT * l_param))                              \
+  P(get_PhysicalKeyStatus)                                            \
+  M(get_Handled, (BOOL * handled))                                    \
+  M(put_Handled, (BOOL handled))
 
 #define VORNAK_WV2_ICoreWebView2NewWindowRequestedEventArgs(M, P) \
   M(get_Uri, (LPWSTR * uri))                                      \
@@ -717,6 +743,12 @@
   M(Invoke, (ICoreWebView2 * sender, ICoreWebView2NavigationCompletedEventArgs * args))
 #define VORNAK_WV2_ICoreWebView2ContentLoadingEventHandler(M, P) \
   M(Invoke, (ICoreWebView2 * sender, ICoreWebView2ContentLoadingEventArgs * args))
+#define VORNAK_WV2_ICoreWebView2SourceChangedEventHandler(M, P) \
+  M(Invoke, (ICoreWebView2 * sender, ICoreWebView2SourceChangedEventArgs * args))
+#define VORNAK_WV2_ICoreWebView2ContainsFullScreenElementChangedEventHandler(M, P) \
+  M(Invoke, (ICoreWebView2 * sender, IUnknown * args))
+#define VORNAK_WV2_ICoreWebView2AcceleratorKeyPressedEventHandler(M, P) \
+  M(Invoke, (ICoreWebView2Controller * sender, ICoreWebView2AcceleratorKeyPressedEventArgs * args))
 #define VORNAK_WV2_ICoreWebView2NewWindowRequestedEventHandler(M, P) \
   M(Invoke, (ICoreWebView2 * sender, ICoreWebView2NewWindowRequestedEventArgs * args))
 #define VORNAK_WV2_ICoreWebView2WebMessageReceivedEventHandler(M, P) \
@@ -766,6 +798,7 @@
   E(COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND, std::int32_t)  \
   E(COREWEBVIEW2_DOWNLOAD_STATE, std::int32_t)            \
   E(COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND, std::int32_t) \
+  E(COREWEBVIEW2_KEY_EVENT_KIND, std::int32_t)            \
   E(COREWEBVIEW2_MOVE_FOCUS_REASON, std::int32_t)         \
   E(COREWEBVIEW2_PERMISSION_KIND, std::int32_t)           \
   E(COREWEBVIEW2_PERMISSION_STATE, std::int32_t)          \
@@ -798,6 +831,11 @@
   V(e, DENY, 0)                                                 \
   V(e, ALLOW, 1)                                                \
   V(e, DENY_CORS, 2)
+#define VORNAK_WV2_COREWEBVIEW2_KEY_EVENT_KIND(V, e) \
+  V(e, KEY_DOWN, 0)                                  \
+  V(e, KEY_UP, 1)                                    \
+  V(e, SYSTEM_KEY_DOWN, 2)                           \
+  V(e, SYSTEM_KEY_UP, 3)
 #define VORNAK_WV2_COREWEBVIEW2_MOVE_FOCUS_REASON(V, e) \
   V(e, PROGRAMMATIC, 0)                                 \
   V(e, NEXT, 1)                                         \

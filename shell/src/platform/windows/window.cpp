@@ -1,5 +1,6 @@
 #include "window.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -102,6 +103,8 @@ Result<std::unique_ptr<TopLevelWindow>> TopLevelWindow::create(Win32Backend& bac
     }
   }
   backend.page_bridge().host().window_created(handle);
+  window->host_strip_ = std::make_unique<HostStrip>(handle, window->spec_.classify_origin);
+  window->full_screen_ = std::make_unique<PageFullScreen>(handle);
 
   auto web_view = create_web_view(backend.web(), *window, kPageMayClose);
   if (!web_view) return std::unexpected(web_view.error());
@@ -134,6 +137,10 @@ void TopLevelWindow::show_context_menu_later(std::function<void(HWND)> show) {
 }
 
 void TopLevelWindow::request_close() noexcept {
+  if (recovering_) {
+    close_after_recovery();
+    return;
+  }
   // One question at a time: a close request while one is open adds nothing.
   if (asking_about_downloads_) return;
   if (web_view_ && web_view_->leave) {
@@ -172,6 +179,84 @@ void TopLevelWindow::close_now() noexcept {
   DestroyWindow(window_);
 }
 
+void TopLevelWindow::browser_process_exited() noexcept {
+  run_or_log([&] { follow(browser_exits_.browser_exited(core::BrowserExitRule::Clock::now())); });
+}
+
+void TopLevelWindow::follow(core::BrowserExitAction action) noexcept {
+  switch (action) {
+    case core::BrowserExitAction::Ignore:
+      return;
+    case core::BrowserExitAction::GiveUp:
+      backend_.engine_failed(
+          "the web engine's browser process ended unexpectedly, a third time within five "
+          "minutes; the window cannot show pages any more");
+      return;
+    case core::BrowserExitAction::Recover:
+      run_or_log([&] { run_later([this] { recover_web_view(); }); });
+      return;
+  }
+}
+
+void TopLevelWindow::recover_web_view() {
+  if (!web_view_ || recovering_) return;
+  std::wstring address = *web_view_->address;
+  const ComPtr<wv2::ICoreWebView2Environment> lost = web_view_->environment;
+  // The dead objects answer nothing any more: their handlers are removed and the controller
+  // closed, so that the engine lets go of the window before a new controller takes it.
+  backend_.page_bridge().detach(*this);
+  web_view_->close();
+  web_view_.reset();
+  // Dispatches the thread's messages until the engine answers; this window stays meanwhile
+  // (a close request waits for the end, see close_after_recovery).
+  auto made = [&] {
+    struct Recovering {
+      bool& flag;
+      explicit Recovering(bool& f) : flag(f) { flag = true; }
+      ~Recovering() { flag = false; }
+      Recovering(const Recovering&) = delete;
+      Recovering& operator=(const Recovering&) = delete;
+    } recovering(recovering_);
+    return recreate_web_view(backend_.web(), lost.get(), *this, kPageMayClose);
+  }();
+  if (!made) {
+    // An exit asked for meanwhile ends the loop; anything else is the engine's failure.
+    if (!made.error().is_exit_request()) {
+      backend_.engine_failed(
+          "the web engine's browser process ended and no new web view could "
+          "be made: " +
+          made.error().message());
+    }
+    return;
+  }
+  web_view_ = std::move(*made);
+  if (close_when_recovered_) {
+    close_now();
+    return;
+  }
+  fit_web_view();
+  if (IsIconic(window_)) web_view_->controller->put_IsVisible(FALSE);
+  state_->attach(window_, web_view_->controller.get(), web_view_->events);
+  // Judged again by the navigation policy, as every navigation is.
+  if (address.empty() || address == L"about:blank") {
+    load_content(web_view_->view.get(), spec_.content);
+  } else {
+    web_view_->view->Navigate(address.c_str());
+  }
+  if (GetForegroundWindow() == window_) focus_web_view();
+}
+
+void TopLevelWindow::close_after_recovery() noexcept {
+  close_when_recovered_ = true;
+  ShowWindow(window_, SW_HIDE);
+  bool others = false;
+  backend_.windows().for_each([&](const std::string&, const TopLevelWindow& window) {
+    if (&window != this && window.handle() != nullptr) others = true;
+  });
+  // The wait for the engine ends with the loop, whatever the engine does.
+  if (!others) backend_.exit(0);
+}
+
 void TopLevelWindow::run_later(std::function<void()> task) {
   later_.push_back(std::move(task));
   if (later_.size() == 1) PostMessageW(window_, kRunLater, 0, 0);
@@ -181,6 +266,7 @@ void TopLevelWindow::fit_web_view() noexcept {
   if (!web_view_ || !web_view_->controller) return;
   RECT client{};
   GetClientRect(window_, &client);
+  if (host_strip_) client.top = std::min(client.bottom, client.top + host_strip_->place(client));
   web_view_->controller->put_Bounds(client);
 }
 
@@ -260,9 +346,29 @@ LRESULT TopLevelWindow::handle_message(UINT message, WPARAM wparam, LPARAM lpara
     case kShowContextMenu:
       if (auto show = std::exchange(context_menu_, nullptr)) run_or_log([&] { show(window_); });
       return 0;
+    case WM_QUERYENDSESSION:
+      // The session may end (log off, shut down): the engine's browser process ends with it,
+      // which is then no failure. The answer stays the system's default (yes).
+      browser_exits_.session_ending();
+      break;
+    case WM_ENDSESSION:
+      if (wparam != FALSE) {
+        // The session ends: so does the window, without asking, with 0 and nothing logged.
+        if (recovering_) {
+          close_after_recovery();
+        } else {
+          close_now();
+        }
+      } else {
+        // It goes on after all: a web view whose browser process ended meanwhile comes back.
+        run_or_log(
+            [&] { follow(browser_exits_.session_continues(core::BrowserExitRule::Clock::now())); });
+      }
+      return 0;
     case WM_CLOSE:
-      // The close box, Alt+F4, the taskbar. Logging off or shutting down is not asked here
-      // (WM_QUERYENDSESSION keeps the system's default): the window ends as the system ends it.
+      // The close box, Alt+F4, the taskbar. The placement kept is the window's own, not the
+      // page's full screen.
+      if (full_screen_) full_screen_->leave();
       if (state_) state_->save(window_, web_view_ ? web_view_->controller.get() : nullptr);
       request_close();
       return 0;

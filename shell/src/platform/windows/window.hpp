@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "../platform.hpp"
+#include "core/browser_exit_rule.hpp"
 #include "handles.hpp"
+#include "host_strip.hpp"
+#include "page_fullscreen.hpp"
 #include "web_view.hpp"
 #include "window_state.hpp"
 
@@ -62,6 +65,17 @@ class TopLevelWindow {
   // Runs `task` from the window's message queue once whatever handler asked for it has
   // returned: on this thread, before the next input. Dropped if the window goes first.
   void run_later(std::function<void()> task);
+  // The strip that names the host of a page that is not the service's, and the page's full
+  // screen; both exist from create() on.
+  [[nodiscard]] HostStrip& host_strip() const noexcept { return *host_strip_; }
+  [[nodiscard]] PageFullScreen& full_screen() const noexcept { return *full_screen_; }
+  // The web view takes the client area below the host strip, in device pixels.
+  void fit_web_view() noexcept;
+  // The engine's browser process ended: its web view is closed for good. The window makes a
+  // new one on the address it was on (core::BrowserExitRule: at most twice in five minutes,
+  // then the fatal report; nothing while the session ends). Called from the engine's handler;
+  // the new web view is made from the window's queue once it has returned.
+  void browser_process_exited() noexcept;
   // How often the window has been activated: grows each time the user comes back to it, which
   // no page can do.
   [[nodiscard]] unsigned long long activations() const noexcept { return activations_; }
@@ -74,9 +88,13 @@ class TopLevelWindow {
   void request_close() noexcept;
   // Closes the web view, cancelling its running downloads, and destroys the window.
   void close_now() noexcept;
-  // The web view fills the client area, in device pixels.
-  void fit_web_view() noexcept;
   void focus_web_view() noexcept;
+  void follow(core::BrowserExitAction action) noexcept;
+  // Closes the dead web view and makes a new one, loading the address it was on.
+  void recover_web_view();
+  // A close asked for while a new web view is being made: the window goes once it is made (and
+  // at once when it is the application's last window: the loop ends).
+  void close_after_recovery() noexcept;
 
   Win32Backend& backend_;
   WindowSpec spec_;
@@ -84,11 +102,16 @@ class TopLevelWindow {
   UniqueIcon big_icon_, small_icon_;
   std::unique_ptr<WindowState> state_;
   int show_command_ = SW_SHOWNORMAL;
+  std::unique_ptr<HostStrip> host_strip_;
+  std::unique_ptr<PageFullScreen> full_screen_;
   std::unique_ptr<WebView> web_view_;
   std::function<void(HWND)> context_menu_;
   std::vector<std::function<void()>> later_;
   std::function<void()> on_destroyed_;
   bool asking_about_downloads_ = false;
+  core::BrowserExitRule browser_exits_;
+  bool recovering_ = false;
+  bool close_when_recovered_ = false;
   unsigned long long activations_ = 0;
 };
 
