@@ -418,3 +418,49 @@ def running_program(wine, tmp_path_factory, extra_env=None):
             finish(process)
         fake.unregister()
         wine.forget_window_states()
+
+
+# --- The program under a test ----------------------------------------------------------
+
+TITLE = "Vornak Pro Desktop"
+IDENTIFIER = "es.vornak.desktop"
+
+
+def local_app_data(wine):
+    return wine.run("cmd", "/c", "echo", "%LOCALAPPDATA%").stdout.strip()
+
+
+def opened(wine, expect, wait=3):
+    """What reached the default browser since the last call; waits for `expect` entries."""
+    deadline = time.monotonic() + (30 if expect else wait)
+    while time.monotonic() < deadline:
+        if expect and wine.browser_log.exists() and \
+                len(wine.browser_log.read_text().split()) >= len(expect):
+            break
+        time.sleep(0.25)
+    found = wine.browser_log.read_text().split() if wine.browser_log.exists() else []
+    wine.browser_log.unlink(missing_ok=True)
+    return found
+
+
+def fatal_log(wine):
+    """The fatal-error log in the user's state folder, as a Unix path."""
+    folder = wine.run("winepath", "-u", local_app_data(wine) + "\\" + IDENTIFIER).stdout.strip()
+    return Path(folder) / "fatal-errors.log"
+
+
+def start(wine, fake, exe, extra_env=None):
+    env = fake.env() | (extra_env or {})
+    return wine.start(exe, env)
+
+
+def close(fake, process):
+    fake.send("close")
+    code, stderr = finish(process)
+    return code, stderr
+
+
+@pytest.fixture
+def app(tmp_path):
+    """The executable installed in a folder of its own, as the installer lays it out."""
+    return install(tmp_path, env_path("VORNAK_EXE"))

@@ -327,6 +327,11 @@ Result<std::unique_ptr<WebView>> create_web_view(WebEnvironment& web, TopLevelWi
   install_page_fullscreen(web_view->controller.get(), view, window, events);
   keep_address(view, web_view->address, events);
   window.backend().page_bridge().attach(window, view, events);
+  // A handler that is not there is a guard that is not there: no view is better than one that
+  // lets through what it should refuse.
+  if (const HRESULT failed = events.first_failure(); FAILED(failed)) {
+    return fail("the web view refused an event handler: " + describe_hresult(failed));
+  }
 
   web_view->controller->put_IsVisible(TRUE);
   return web_view;
