@@ -66,7 +66,7 @@ class Asker:
             fake, where, address, origin, top
         if top != START_URL:
             fake.send("navigate", top)
-        self.frame = None
+        self.frame, self.note, self.marked = None, None, None
         if where == "frame":
             records = fake.send("frame", "incrustado")
             self.frame = next(r["frame"] for r in records
