@@ -780,6 +780,9 @@ def test_a_render_crash_reloads_once(wine, fake, app, reload_redirects, between,
     crash_and_reload(1)
     for step in between:
         fake.send(*step)
+    # A refused address goes to the browser (read here, so that no later test finds it).
+    refused = [step[1] for step in between if step[0] == "navigate" and "evil" in step[1]]
+    assert opened(wine, refused, wait=0) == refused
     pages = len(own_pages(fake))
     if pages:
         own_page_loaded(fake, pages)

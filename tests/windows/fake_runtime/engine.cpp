@@ -23,6 +23,8 @@
 //   leave_page | stay_on_page      the user's answer to the engine's own "leave this page?"
 //                                  dialog (shown only while the default script dialogs are on)
 //   dialog KIND URI MESSAGE [DEFAULT]  the document at URI calls alert, confirm or prompt
+//   frame_dialog INDEX KIND URI MESSAGE [DEFAULT]  that frame's document, at URI, calls alert,
+//                                  confirm or prompt (the event's Uri: see frame_script_dialog)
 //   navigation_download URI [REDIRECT...] [running]  a navigation of the top document that is
 //                                  a download (NavigationStarting for each hop, then
 //                                  DownloadStarting unless a hop was cancelled)
@@ -59,10 +61,15 @@
 // with a {"kind": "done", "seq": N} record. VORNAK_FAKE_WEBVIEW2_FAIL=environment|controller
 // makes that creation fail (see creation_failure in web_view.hpp);
 // VORNAK_FAKE_WEBVIEW2_HOLD=environment|controller|recovery leaves it unanswered, as an engine
-// still starting would (see creation_held).
+// still starting would (see creation_held). VORNAK_FAKE_WEBVIEW2_DIALOG_URI=top is an engine
+// that reports the top document's address for a frame's dialog (see frame_script_dialog).
+//
+// The engine runs no script: what the program's document scripts would post (frame_message,
+// message), a test posts itself.
 #include <cwchar>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -169,6 +176,13 @@ bool end_session(const std::wstring& step) {
   return true;
 }
 
+std::optional<COREWEBVIEW2_SCRIPT_DIALOG_KIND> dialog_kind(const std::wstring& name) {
+  if (name == L"alert") return COREWEBVIEW2_SCRIPT_DIALOG_KIND_ALERT;
+  if (name == L"confirm") return COREWEBVIEW2_SCRIPT_DIALOG_KIND_CONFIRM;
+  if (name == L"prompt") return COREWEBVIEW2_SCRIPT_DIALOG_KIND_PROMPT;
+  return std::nullopt;
+}
+
 void run_command(const std::wstring& line) {
   const auto f = split(line);
   const std::wstring& verb = f[0];
@@ -223,6 +237,9 @@ void run_command(const std::wstring& line) {
                       : f[1] == L"confirm" ? COREWEBVIEW2_SCRIPT_DIALOG_KIND_CONFIRM
                                            : COREWEBVIEW2_SCRIPT_DIALOG_KIND_PROMPT;
     view->script_dialog(kind, f[2], f[3], f.size() == 5 ? f[4] : L"");
+  } else if (verb == L"frame_dialog" && (f.size() == 5 || f.size() == 6) &&
+             view->frame(number(1)) != nullptr && dialog_kind(f[2])) {
+    view->frame_script_dialog(*dialog_kind(f[2]), f[3], f[4], f.size() == 6 ? f[5] : L"");
   } else if (verb == L"frame_navigation_download" && f.size() == 2) {
     if (view->frame_navigation(f[1])) view->download(f[1], false);
   } else if (verb == L"navigation_download" && f.size() >= 2) {

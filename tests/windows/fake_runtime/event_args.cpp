@@ -540,7 +540,10 @@ HRESULT ScriptDialogArgs::GetDeferral(ICoreWebView2Deferral** deferral) {
   return make_deferral(outcome_, deferral);
 }
 void ScriptDialogArgs::describe(Record& record) const {
-  record.number("dialog_kind", kind_).text("uri", uri_).flag("accepted", accepted_);
+  record.number("dialog_kind", kind_)
+      .text("uri", uri_)
+      .text("message", message_)
+      .flag("accepted", accepted_);
   switch (kind_) {
     case COREWEBVIEW2_SCRIPT_DIALOG_KIND_CONFIRM:
     case COREWEBVIEW2_SCRIPT_DIALOG_KIND_BEFOREUNLOAD:

@@ -423,7 +423,7 @@ class ScriptDialogArgs final : public Object<ICoreWebView2ScriptDialogOpeningEve
   HRESULT STDMETHODCALLTYPE put_ResultText(LPCWSTR value) override;
   HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override;
   bool accepted() const { return accepted_; }
-  // kind, uri, accepted, and what the page's call returns: "returns" is true/false for
+  // kind, uri, message, accepted, and what the page's call returns: "returns" is true/false for
   // confirm, the text or null for prompt, null for alert.
   void describe(Record& record) const;
 

@@ -381,6 +381,12 @@ void WebView::script_dialog(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind, const std::wst
   raise_script_dialog(kind, uri, message, default_text, [](bool) {});
 }
 
+void WebView::frame_script_dialog(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind, const std::wstring& uri,
+                                  const std::wstring& message, const std::wstring& default_text) {
+  static const bool top_address = environment(L"VORNAK_FAKE_WEBVIEW2_DIALOG_URI") == L"top";
+  script_dialog(kind, top_address ? source_ : uri, message, default_text);
+}
+
 void WebView::raise_script_dialog(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind, const std::wstring& uri,
                                   const std::wstring& message, const std::wstring& default_text,
                                   std::function<void(bool accepted)> then) {

@@ -222,6 +222,11 @@ class WebView final : public WebViewDefaults {
   // engine shows its own and raises nothing; with them off, ScriptDialogOpening.
   void script_dialog(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind, const std::wstring& uri,
                      const std::wstring& message, const std::wstring& default_text);
+  // A frame's document at `uri` calls alert, confirm or prompt. The event's Uri is documented
+  // as "the URI of the page that requested the dialog box": the frame's document; with
+  // VORNAK_FAKE_WEBVIEW2_DIALOG_URI=top the engine gives the top document's address instead.
+  void frame_script_dialog(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind, const std::wstring& uri,
+                           const std::wstring& message, const std::wstring& default_text);
   // "<event>=<count>" for each event that still has handlers, the frames' included; empty
   // when every handler added has been removed.
   std::string handlers_left() const;

@@ -304,7 +304,9 @@ Result<std::unique_ptr<WebView>> create_web_view(WebEnvironment& web, TopLevelWi
   wv2::ICoreWebView2* view = web_view->view.get();
   if (auto set = apply_settings(view); !set) return std::unexpected(set.error());
 
-  std::vector<std::wstring> scripts;
+  // The dialog guard comes first: it takes the engine's functions before any other script.
+  const ScriptDialogGuard dialogs;
+  std::vector<std::wstring> scripts{dialogs.document_script()};
   for (const auto& script : window.backend().page_bridge().scripts()) scripts.push_back(script);
   for (const auto& script : window.spec().page_scripts)
     scripts.push_back(top_document_only(script));
@@ -318,7 +320,7 @@ Result<std::unique_ptr<WebView>> create_web_view(WebEnvironment& web, TopLevelWi
   install_navigation_policy(view, window, std::move(*served), offline, events);
   web_view->downloads = install_download_handling(view, window, events);
   web_view->leave = PageLeave::install(view, window.handle(), may_close, events);
-  install_script_dialog_handling(view, window, events);
+  dialogs.install(view, window, events);
   install_host_request_handling(view, window, events);
   install_external_scheme_handling(view, window, events);
   install_context_menu(view, web.environment(), window, events);
