@@ -86,7 +86,12 @@ class Wine:
         return self.run("cmd", "/c", "echo", text).stdout.strip()
 
     def unix(self, path):
-        return self.run("winepath", "-u", path).stdout.strip()
+        for _ in range(3):
+            unix = self.run("winepath", "-u", path).stdout.strip()
+            # A start that Wine's loader failed prints nothing: never taken for "." here.
+            if unix.startswith("/"):
+                return unix
+        raise RuntimeError(f"winepath gave no path for {path}")
 
     def reg_query(self, key, value):
         out = self.run("reg", "query", key, "/v", value)
@@ -467,18 +472,42 @@ def test_the_runtime_step_takes_only_microsofts_root(wine, server, network, clea
     assert bootstrapper_record(wine) is None
 
 
-@pytest.mark.parametrize("folder, accepted", [
-    (r"C:\Vornak", False),
-    (r"%USERPROFILE%\..\..\Vornak", False),  # inside the profile by its text only
-    (r"%USERPROFILE%", False),
-    (r"%USERPROFILE%\Aplicaciones\Vornak", True),
-])
-def test_the_install_folder_must_be_inside_the_users_profile(wine, server, clean, folder,
+SHARED = r"C:\Compartida"  # outside the profile: on Windows, every account may write there
+LINK = r"%USERPROFILE%\Enlace"
+
+
+@pytest.mark.parametrize("folder, link, accepted", [
+    (r"C:\Vornak", None, False),
+    (r"%USERPROFILE%\..\..\Vornak", None, False),  # inside the profile by its text only
+    (r"%USERPROFILE%", None, False),
+    (r"%USERPROFILE%\Aplicaciones\Vornak", None, True),
+    # A link inside the profile that leads outside it (Wine shows a symbolic link of its tree
+    # as a reparse point and resolves it as Windows resolves a junction): the folder itself, a
+    # folder to be made below it, and a link that leads nowhere yet.
+    (LINK, (LINK, SHARED), False),
+    (LINK + r"\Vornak", (LINK, SHARED), False),
+    (LINK, (LINK, SHARED + r"\Aun no"), False),
+    # A link that stays inside the profile is no reason to refuse.
+    (LINK + r"\Vornak", (LINK, r"%USERPROFILE%\Aplicaciones"), True),
+], ids=["outside", "dot-dot", "profile", "inside", "link-outside", "below-link-outside",
+        "link-to-nowhere", "link-inside"])
+def test_the_install_folder_must_be_inside_the_users_profile(wine, server, clean, folder, link,
                                                              accepted):
     wine.plant_runtime("120.0.2210.91")
+    prefix = Path(wine.env["WINEPREFIX"])
+    made = []
+    if link is not None:
+        at, to = (Path(wine.unix(wine.expand(p))) for p in link)
+        assert prefix in at.parents and prefix in to.parents
+        if not to.name.startswith("Aun"):
+            to.mkdir(parents=True, exist_ok=True)
+            made.append(to)
+        at.symlink_to(to, target_is_directory=True)
+        made.append(at)
     target = wine.expand(folder)
     unix = Path(wine.unix(target))
     existed = unix.exists()
+    shared = Path(wine.unix(SHARED))
     code = wine.run(INSTALLER, "/S", f"/D={target}").returncode
     try:
         if accepted:
@@ -490,8 +519,14 @@ def test_the_install_folder_must_be_inside_the_users_profile(wine, server, clean
             assert code == 2
             assert unix.exists() == existed
             assert not (unix / "vornak-pro-desktop.exe").exists()
+            assert not shared.exists() or not list(shared.glob("**/*.exe"))
             assert wine.reg_query(UNINSTALL_KEY, "DisplayName") is None
     finally:
         if (unix / "uninstall.exe").exists():
             wine.run(unix / "uninstall.exe", "/S")
             wine.wait()
+        for path in reversed(made):
+            if path.is_symlink():
+                path.unlink()
+            else:
+                shutil.rmtree(path, ignore_errors=True)
