@@ -482,15 +482,15 @@ LINK = r"%USERPROFILE%\Enlace"
     (r"%USERPROFILE%", None, False),
     (r"%USERPROFILE%\Aplicaciones\Vornak", None, True),
     # A link inside the profile that leads outside it (Wine shows a symbolic link of its tree
-    # as a reparse point and resolves it as Windows resolves a junction): the folder itself, a
-    # folder to be made below it, and a link that leads nowhere yet.
+    # as a reparse point and resolves it as Windows resolves a junction): the folder itself,
+    # and a folder to be made below it. (A link that leads nowhere cannot be tried: Wine hides
+    # it from every listing and attribute query.)
     (LINK, (LINK, SHARED), False),
     (LINK + r"\Vornak", (LINK, SHARED), False),
-    (LINK, (LINK, SHARED + r"\Aun no"), False),
     # A link that stays inside the profile is no reason to refuse.
     (LINK + r"\Vornak", (LINK, r"%USERPROFILE%\Aplicaciones"), True),
 ], ids=["outside", "dot-dot", "profile", "inside", "link-outside", "below-link-outside",
-        "link-to-nowhere", "link-inside"])
+        "link-inside"])
 def test_the_install_folder_must_be_inside_the_users_profile(wine, server, clean, folder, link,
                                                              accepted):
     wine.plant_runtime("120.0.2210.91")
@@ -499,9 +499,8 @@ def test_the_install_folder_must_be_inside_the_users_profile(wine, server, clean
     if link is not None:
         at, to = (Path(wine.unix(wine.expand(p))) for p in link)
         assert prefix in at.parents and prefix in to.parents
-        if not to.name.startswith("Aun"):
-            to.mkdir(parents=True, exist_ok=True)
-            made.append(to)
+        to.mkdir(parents=True, exist_ok=True)
+        made.append(to)
         at.symlink_to(to, target_is_directory=True)
         made.append(at)
     target = wine.expand(folder)
