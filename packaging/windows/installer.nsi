@@ -78,6 +78,7 @@ LangString RuntimeInstalled ${LANG_SPANISH} "Microsoft Edge WebView2 Runtime se 
 LangString UserDataTitle ${LANG_SPANISH} "Datos de usuario"
 LangString UserDataText ${LANG_SPANISH} "La sesión, las cookies y la caché de ${PRODUCT} se conservan en ${USER_DATA}."
 LangString UserDataBox ${LANG_SPANISH} "Eliminar también mis datos de usuario"
+LangString UserDataInUse ${LANG_SPANISH} "${PRODUCT} está abierto, o su motor web todavía no ha terminado, y sus datos de usuario (${USER_DATA}) no se pueden eliminar mientras tanto. No se ha desinstalado nada. Cierre ${PRODUCT}, espere unos segundos y vuelva a desinstalarlo."
 
 ; The install folder. A folder outside the user's profile (one made under C:\, say) lets
 ; every signed-in user write into it, and so replace the program this user runs: it is refused
@@ -230,6 +231,7 @@ FunctionEnd
 Var RuntimeNote
 Var PurgeBox
 Var Purge
+Var UserDataAside
 
 Section "${PRODUCT}" SecMain
   SectionIn RO
@@ -315,6 +317,52 @@ Function un.UserDataLeave
   ${EndIf}
 FunctionEnd
 
+; Whether the user's data can be removed now, before anything is: $0 = 1 when the folder is
+; missing, or when neither the program nor a browser process of the web engine uses it and the
+; folder has been moved aside whole, to $UserDataAside, to be removed from there. Removing it
+; in place while either runs would leave the session half deleted under them.
+Function un.ClaimUserData
+  StrCpy $0 0
+  StrCpy $UserDataAside ""
+  ; The program holds this object from its start to its end (one copy per session).
+  System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "Local\${INSTANCE}") p .r1 ?e'
+  Pop $2
+  ${If} $1 P<> 0
+    System::Call 'kernel32::CloseHandle(p r1)'
+    Return
+  ${EndIf}
+  ; ERROR_FILE_NOT_FOUND: no such object. Any other failure (one of another account, say)
+  ; counts as running.
+  ${IfThen} $2 != 2 ${|} Return ${|}
+  System::Call 'kernel32::GetFileAttributesW(w "${USER_DATA}") i .r1'
+  ${If} $1 == -1
+    StrCpy $0 1
+    Return
+  ${EndIf}
+  ; The engine's browser process holds its lock file open, shared for reading only, from its
+  ; start to its end, and may outlive the program by a while: asked for without sharing,
+  ; that file is refused (ERROR_SHARING_VIOLATION) while the process runs.
+  System::Call 'kernel32::CreateFileW(w "${USER_DATA}\EBWebView\lockfile", i 0x80000000, i 0, p 0, i 3, i 0, p 0) p .r1 ?e'
+  Pop $2
+  ${If} $1 P<> -1
+    System::Call 'kernel32::CloseHandle(p r1)'
+  ${ElseIf} $2 == 32
+    Return
+  ${EndIf}
+  ; Moved aside as a whole, or not at all: the system refuses to rename a folder that a
+  ; process holds open without sharing its deletion (as its working folder, say), and, on
+  ; Windows' own file systems, one with any file below it open.
+  StrCpy $UserDataAside "${USER_DATA}.eliminado"
+  RMDir /r "$UserDataAside"
+  ClearErrors
+  Rename "${USER_DATA}" "$UserDataAside"
+  ${If} ${Errors}
+    StrCpy $UserDataAside ""
+    Return
+  ${EndIf}
+  StrCpy $0 1
+FunctionEnd
+
 Function un.onInit
   StrCpy $Purge 0
   ${GetParameters} $0
@@ -323,17 +371,36 @@ Function un.onInit
   ${IfNot} ${Errors}
     StrCpy $Purge 1
   ${EndIf}
+  ; A silent /PURGE is refused before anything is removed, with exit code 2.
+  ${If} $Purge == 1
+  ${AndIf} ${Silent}
+    Call un.ClaimUserData
+    ${If} $0 != 1
+      MessageBox MB_OK|MB_ICONEXCLAMATION "$(UserDataInUse)" /SD IDOK
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
+  ${EndIf}
 FunctionEnd
 
 Section "Uninstall"
   SetShellVarContext current
+  ; Asked here when the box was ticked on the page (a silent /PURGE was asked in un.onInit).
+  ${If} $Purge == 1
+  ${AndIfNot} ${Silent}
+    Call un.ClaimUserData
+    ${If} $0 != 1
+      MessageBox MB_OK|MB_ICONEXCLAMATION "$(UserDataInUse)"
+      Abort "$(UserDataInUse)"
+    ${EndIf}
+  ${EndIf}
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   Delete "$INSTDIR\${EXE_NAME}"
   Delete "$INSTDIR\webview2-runtime.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
-  ${If} $Purge == 1
-    RMDir /r "${USER_DATA}"
+  ${If} $UserDataAside != ""
+    RMDir /r "$UserDataAside"
   ${EndIf}
 SectionEnd

@@ -34,6 +34,7 @@ FAKE = Path(os.environ.get("VORNAK_FAKE_BOOTSTRAPPER", ""))
 RUNTIME_SETUP = Path(os.environ.get("VORNAK_RUNTIME_SETUP", ""))
 SHIPPED_RUNTIME_SETUP = Path(os.environ.get("VORNAK_SHIPPED_RUNTIME_SETUP", ""))
 PLANTED = Path(os.environ.get("VORNAK_PLANTED_LIBRARY", ""))
+HOLDER = Path(os.environ.get("VORNAK_USER_DATA_HOLDER", ""))
 PRODUCT = "Vornak Pro Desktop"
 IDENTIFIER = "es.vornak.desktop"
 VERSION = "0.2.0"
@@ -273,6 +274,29 @@ def version_strings(path):
     return strings, version, bool(icons)
 
 
+def start_until_runtime_dialog(wine, exe):
+    """Starts the installed program with no runtime registered, and waits for its dialog."""
+    started = subprocess.Popen(["wine", str(exe)], env=wine.env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, text=True)
+    try:
+        _, stderr = started.communicate(input=None, timeout=5)
+    except subprocess.TimeoutExpired:
+        stderr = None
+    found = []
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline and not found:
+        found = subprocess.run(["xdotool", "search", "--name", "^Error$"], env=wine.env,
+                               capture_output=True, text=True).stdout.split()
+        time.sleep(0.25)
+    assert found, f"no runtime dialog; the program said: {stderr}"
+    return started, found[0]
+
+
+def close_runtime_dialog(wine, started, dialog):
+    subprocess.run(["xdotool", "key", "--window", dialog, "Return"], env=wine.env)
+    assert started.wait(timeout=60) == 101
+
+
 def test_per_user_install_start_and_uninstall_keeping_user_data(wine, server, clean):
     wine.plant_runtime("120.0.2210.91")
     assert install(wine) == 0
@@ -307,21 +331,7 @@ def test_per_user_install_start_and_uninstall_keeping_user_data(wine, server, cl
 
     # Started from where it was installed, without a runtime: the runtime dialog.
     wine.remove_runtime()
-    started = subprocess.Popen(["wine", str(exe)], env=wine.env, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.PIPE, text=True)
-    try:
-        _, stderr = started.communicate(input=None, timeout=5)
-    except subprocess.TimeoutExpired:
-        stderr = None
-    found = []
-    deadline = time.monotonic() + 60
-    while time.monotonic() < deadline and not found:
-        found = subprocess.run(["xdotool", "search", "--name", "^Error$"], env=wine.env,
-                               capture_output=True, text=True).stdout.split()
-        time.sleep(0.25)
-    assert found, f"no runtime dialog; the program said: {stderr}"
-    subprocess.run(["xdotool", "key", "--window", found[0], "Return"], env=wine.env)
-    assert started.wait(timeout=60) == 101
+    close_runtime_dialog(wine, *start_until_runtime_dialog(wine, exe))
 
     user_data = wine.local / IDENTIFIER
     (user_data / "EBWebView").mkdir(parents=True, exist_ok=True)
@@ -339,6 +349,65 @@ def test_per_user_install_start_and_uninstall_keeping_user_data(wine, server, cl
     assert wine.run(wine.install_dir / "uninstall.exe", "/S", "/PURGE").returncode == 0
     wine.wait()
     assert not wine.install_dir.exists() and not user_data.exists()
+
+
+# Installed where `_?=` can name the folder unquoted: the uninstaller then runs where it is and
+# ends with its own exit code, as for a caller that waits for it. (Started plainly, it copies
+# itself away, starts the copy and ends at once with 0, as every uninstaller of its kind does.)
+IN_PLACE = r"%USERPROFILE%\Aplicaciones\Vornak"
+USER_DATA_USERS = {
+    # name: how the user's data folder is in use: the program itself (at its runtime dialog,
+    # before any engine), or a stand-in for another process (user_data_holder's mode)
+    "the program runs": None,
+    "the engine's browser process outlives it": "engine",
+    "a process works in the folder": "folder",
+}
+
+
+@pytest.mark.parametrize("user", USER_DATA_USERS)
+def test_purge_is_refused_while_the_user_data_is_in_use(wine, server, clean, user):
+    wine.plant_runtime("120.0.2210.91")
+    folder = wine.expand(IN_PLACE)
+    installed = Path(wine.unix(folder))
+    assert wine.run(INSTALLER, "/S", f"/D={folder}").returncode == 0
+    user_data = wine.local / IDENTIFIER
+    (user_data / "EBWebView").mkdir(parents=True, exist_ok=True)
+    (user_data / "EBWebView" / "Cookies").write_bytes(b"session")
+
+    def purge():
+        return wine.run(installed / "uninstall.exe", "/S", "/PURGE", f"_?={folder}").returncode
+
+    how = USER_DATA_USERS[user]
+    if how is None:
+        wine.remove_runtime()
+        program = start_until_runtime_dialog(wine, installed / "vornak-pro-desktop.exe")
+    else:
+        holder = subprocess.Popen(["wine", HOLDER, how, wine.run("winepath", "-w", user_data)
+                                   .stdout.strip()], env=wine.env, stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    try:
+        if how is not None:
+            assert holder.stdout.readline().strip() == "held"
+        # Refused before anything is removed: the data, the program and its entry stay.
+        assert purge() == 2
+        assert (user_data / "EBWebView" / "Cookies").read_bytes() == b"session"
+        assert (installed / "vornak-pro-desktop.exe").is_file()
+        assert wine.reg_query(UNINSTALL_KEY, "DisplayName") == PRODUCT
+    finally:
+        if how is None:
+            close_runtime_dialog(wine, *program)
+        else:
+            holder.stdin.close()
+            assert holder.wait(timeout=60) == 0
+    # Once it has ended, the same command removes everything.
+    try:
+        assert purge() == 0
+        assert not user_data.exists()
+        assert not (installed / "vornak-pro-desktop.exe").exists()
+        assert wine.reg_query(UNINSTALL_KEY, "DisplayName") is None
+    finally:
+        assert Path(wine.env["WINEPREFIX"]) in installed.parents
+        shutil.rmtree(installed, ignore_errors=True)
 
 
 def serve(server, response):
