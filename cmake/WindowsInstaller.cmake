@@ -88,7 +88,7 @@ if(VORNAK_TESTS)
   # the others. It is among the longest and starts first.
   set_tests_properties(windows_installer PROPERTIES
     LABELS windows TIMEOUT 1200 COST 500
-    ENVIRONMENT "VORNAK_INSTALLER=${tests_installer};VORNAK_SHIPPED_RUNTIME_SETUP=$<TARGET_FILE:runtime-setup>;VORNAK_FAKE_BOOTSTRAPPER=$<TARGET_FILE:fake_bootstrapper>;VORNAK_RUNTIME_SETUP=$<TARGET_FILE:runtime-setup-tests>;VORNAK_PLANTED_LIBRARY=$<TARGET_FILE:planted_library>;VORNAK_USER_DATA_HOLDER=$<TARGET_FILE:user_data_holder>;PYTHONDONTWRITEBYTECODE=1")
+    ENVIRONMENT "VORNAK_INSTALLER=${tests_installer};VORNAK_SHIPPED_RUNTIME_SETUP=$<TARGET_FILE:runtime-setup>;VORNAK_FAKE_BOOTSTRAPPER=$<TARGET_FILE:fake_bootstrapper>;VORNAK_RUNTIME_SETUP=$<TARGET_FILE:runtime-setup-tests>;VORNAK_PLANTED_LIBRARY=$<TARGET_FILE:planted_library>;VORNAK_USER_DATA_HOLDER=$<TARGET_FILE:user_data_holder>;VORNAK_READ_DIALOG=$<TARGET_FILE:windows_read_dialog>;PYTHONDONTWRITEBYTECODE=1")
 endif()
 
 # A second clean build in another folder, compared byte for byte with this one.

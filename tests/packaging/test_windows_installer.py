@@ -35,6 +35,7 @@ RUNTIME_SETUP = Path(os.environ.get("VORNAK_RUNTIME_SETUP", ""))
 SHIPPED_RUNTIME_SETUP = Path(os.environ.get("VORNAK_SHIPPED_RUNTIME_SETUP", ""))
 PLANTED = Path(os.environ.get("VORNAK_PLANTED_LIBRARY", ""))
 HOLDER = Path(os.environ.get("VORNAK_USER_DATA_HOLDER", ""))
+READ_DIALOG = Path(os.environ.get("VORNAK_READ_DIALOG", ""))
 PRODUCT = "Vornak Pro Desktop"
 IDENTIFIER = "es.vornak.desktop"
 VERSION = "0.2.0"
@@ -356,12 +357,52 @@ def test_per_user_install_start_and_uninstall_keeping_user_data(wine, server, cl
 # itself away, starts the copy and ends at once with 0, as every uninstaller of its kind does.)
 IN_PLACE = r"%USERPROFILE%\Aplicaciones\Vornak"
 USER_DATA_USERS = {
-    # name: how the user's data folder is in use: the program itself (at its runtime dialog,
-    # before any engine), or a stand-in for another process (user_data_holder's mode)
-    "the program runs": None,
-    "the engine's browser process outlives it": "engine",
-    "a process works in the folder": "folder",
+    # name: (how the user's data folder is in use: the program itself (at its runtime dialog,
+    #        before any engine), or a stand-in for another process (user_data_holder's mode);
+    #        whether the uninstaller runs in its window, the box ticked, rather than silently)
+    "the program runs": (None, False),
+    "the engine's browser process outlives it": ("engine", False),
+    "a process works in the folder": ("folder", False),
+    "in the window": ("folder", True),
 }
+# The uninstaller's window while a page with a subtitle shows, and its other pages' and its
+# message boxes' title.
+UNINSTALLER_TITLE = f"Desinstalación de {PRODUCT}"
+IN_USE = f"{PRODUCT} está abierto, o su motor web todavía no ha terminado"
+
+
+def purge_in_the_window(wine, uninstaller, folder):
+    """The uninstaller in its window with the box ticked (/PURGE ticks it), each page's button
+    pressed; returns the texts of the message box it shows, and its exit code once closed."""
+    started = subprocess.Popen(["wine", uninstaller, "/PURGE", f"_?={folder}"], env=wine.env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def shows(title, text):
+        lines = wine.run(READ_DIALOG, title).stdout.splitlines()
+        return lines if any(text in line for line in lines) else None
+
+    def press_on(title, text, key):
+        """Waits for `text` in the window `title`, then presses `key` (the button's own key, or
+        Return for the default button) until it is gone."""
+        deadline = time.monotonic() + 60
+        while not (lines := shows(title, text)):
+            assert time.monotonic() < deadline, f"no {text!r} in {title!r}"
+            time.sleep(0.25)
+        while shows(title, text):
+            assert time.monotonic() < deadline, f"{key} left {text!r} in {title!r}"
+            window = subprocess.run(["xdotool", "search", "--name", f"^{title}$"],
+                                    env=wine.env, capture_output=True, text=True).stdout.split()
+            if window:
+                subprocess.run(["xdotool", "key", "--window", window[0], key],
+                               env=wine.env, capture_output=True)
+            time.sleep(1)
+        return lines
+
+    press_on(UNINSTALLER_TITLE + " ", "&Siguiente", "alt+s")  # what will be uninstalled
+    press_on(UNINSTALLER_TITLE, "&Desinstalar", "alt+d")  # the user's data, the box ticked
+    shown = press_on(UNINSTALLER_TITLE, "OK", "Return")
+    press_on(UNINSTALLER_TITLE + " ", "&Cerrar", "Return")  # its default button
+    return shown, started.wait(timeout=60)
 
 
 @pytest.mark.parametrize("user", USER_DATA_USERS)
@@ -377,7 +418,7 @@ def test_purge_is_refused_while_the_user_data_is_in_use(wine, server, clean, use
     def purge():
         return wine.run(installed / "uninstall.exe", "/S", "/PURGE", f"_?={folder}").returncode
 
-    how = USER_DATA_USERS[user]
+    how, in_window = USER_DATA_USERS[user]
     if how is None:
         wine.remove_runtime()
         program = start_until_runtime_dialog(wine, installed / "vornak-pro-desktop.exe")
@@ -388,8 +429,14 @@ def test_purge_is_refused_while_the_user_data_is_in_use(wine, server, clean, use
     try:
         if how is not None:
             assert holder.stdout.readline().strip() == "held"
-        # Refused before anything is removed: the data, the program and its entry stay.
-        assert purge() == 2
+        # Refused before anything is removed, with a message: the data, the program and its
+        # entry stay.
+        if in_window:
+            shown, code = purge_in_the_window(wine, installed / "uninstall.exe", folder)
+            assert any(IN_USE in line for line in shown), shown
+            assert code == 2
+        else:
+            assert purge() == 2
         assert (user_data / "EBWebView" / "Cookies").read_bytes() == b"session"
         assert (installed / "vornak-pro-desktop.exe").is_file()
         assert wine.reg_query(UNINSTALL_KEY, "DisplayName") == PRODUCT
