@@ -85,7 +85,12 @@ class Wine:
         subprocess.run(["wineserver", "-w"], env=self.env, timeout=300)
 
     def expand(self, text):
-        return self.run("cmd", "/c", "echo", text).stdout.strip()
+        for _ in range(3):
+            # A start that Wine's loader failed ends with an error and prints its complaint.
+            done = self.run("cmd", "/c", "echo", text)
+            if done.returncode == 0 and done.stdout.strip():
+                return done.stdout.strip()
+        raise RuntimeError(f"cmd did not expand {text}: {done.stdout}{done.stderr}")
 
     def unix(self, path):
         for _ in range(3):
