@@ -29,6 +29,8 @@ foreach(key productName version companyName copyright identifier packageName)
   endif()
   set(installer_${key} "${value}")
 endforeach()
+# The name of the object the running program holds, as the program makes it from the identifier.
+string(REGEX REPLACE "[^A-Za-z0-9._-]" "_" installer_instance "${installer_identifier}.instance")
 # Cached so that scripts/sign-windows.sh finds the installer of this version in the build folder.
 set(VORNAK_INSTALLER
     ${PROJECT_BINARY_DIR}/${installer_packageName}-${installer_version}-setup.exe
@@ -43,6 +45,7 @@ function(vornak_installer output helper)
             "-DPRODUCT=${installer_productName}" "-DVERSION=${installer_version}"
             "-DVERSION4=${installer_version}.0" "-DCOMPANY=${installer_companyName}"
             "-DCOPYRIGHT=${installer_copyright}" "-DIDENTIFIER=${installer_identifier}"
+            "-DINSTANCE=${installer_instance}"
             "-DEXE=$<TARGET_FILE:vornak-pro-desktop>" "-DEXE_NAME=vornak-pro-desktop.exe"
             "-DICON=${installer_icon}" "-DRUNTIME_SETUP=$<TARGET_FILE:${helper}>"
             "-DOUTFILE=${output}" ${installer_script}
@@ -69,6 +72,10 @@ if(VORNAK_TESTS)
   target_compile_options(fake_bootstrapper PRIVATE -municode)
   target_link_options(fake_bootstrapper PRIVATE -municode)
   vornak_warnings(fake_bootstrapper)
+  add_executable(user_data_holder ${PROJECT_SOURCE_DIR}/tests/packaging/user_data_holder.cpp)
+  target_compile_options(user_data_holder PRIVATE -municode)
+  target_link_options(user_data_holder PRIVATE -municode)
+  vornak_warnings(user_data_holder)
   add_library(planted_library SHARED ${PROJECT_SOURCE_DIR}/tests/packaging/planted_library.cpp)
   set_target_properties(planted_library PROPERTIES PREFIX "")
   target_link_options(planted_library PRIVATE -static -static-libgcc -static-libstdc++)
@@ -81,7 +88,7 @@ if(VORNAK_TESTS)
   # the others. It is among the longest and starts first.
   set_tests_properties(windows_installer PROPERTIES
     LABELS windows TIMEOUT 1200 COST 500
-    ENVIRONMENT "VORNAK_INSTALLER=${tests_installer};VORNAK_SHIPPED_RUNTIME_SETUP=$<TARGET_FILE:runtime-setup>;VORNAK_FAKE_BOOTSTRAPPER=$<TARGET_FILE:fake_bootstrapper>;VORNAK_RUNTIME_SETUP=$<TARGET_FILE:runtime-setup-tests>;VORNAK_PLANTED_LIBRARY=$<TARGET_FILE:planted_library>;PYTHONDONTWRITEBYTECODE=1")
+    ENVIRONMENT "VORNAK_INSTALLER=${tests_installer};VORNAK_SHIPPED_RUNTIME_SETUP=$<TARGET_FILE:runtime-setup>;VORNAK_FAKE_BOOTSTRAPPER=$<TARGET_FILE:fake_bootstrapper>;VORNAK_RUNTIME_SETUP=$<TARGET_FILE:runtime-setup-tests>;VORNAK_PLANTED_LIBRARY=$<TARGET_FILE:planted_library>;VORNAK_USER_DATA_HOLDER=$<TARGET_FILE:user_data_holder>;VORNAK_READ_DIALOG=$<TARGET_FILE:windows_read_dialog>;PYTHONDONTWRITEBYTECODE=1")
 endif()
 
 # A second clean build in another folder, compared byte for byte with this one.

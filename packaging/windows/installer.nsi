@@ -8,7 +8,9 @@
 ; user ticks the box for it (in a silent uninstall: the /PURGE switch).
 ;
 ; Everything product-specific comes from the build (makensis -D...): PRODUCT, VERSION,
-; VERSION4, COMPANY, COPYRIGHT, IDENTIFIER, EXE, EXE_NAME, ICON, RUNTIME_SETUP, OUTFILE.
+; VERSION4, COMPANY, COPYRIGHT, IDENTIFIER, INSTANCE (the name of the object the running
+; program holds, made from the identifier as the program makes it), EXE, EXE_NAME, ICON,
+; RUNTIME_SETUP, OUTFILE.
 
 Unicode true
 Target amd64-unicode
@@ -76,40 +78,113 @@ LangString RuntimeInstalled ${LANG_SPANISH} "Microsoft Edge WebView2 Runtime se 
 LangString UserDataTitle ${LANG_SPANISH} "Datos de usuario"
 LangString UserDataText ${LANG_SPANISH} "La sesión, las cookies y la caché de ${PRODUCT} se conservan en ${USER_DATA}."
 LangString UserDataBox ${LANG_SPANISH} "Eliminar también mis datos de usuario"
+LangString UserDataInUse ${LANG_SPANISH} "${PRODUCT} está abierto, o su motor web todavía no ha terminado, y sus datos de usuario (${USER_DATA}) no se pueden eliminar mientras tanto. No se ha desinstalado nada. Cierre ${PRODUCT}, espere unos segundos y vuelva a desinstalarlo."
 
 ; The install folder. A folder outside the user's profile (one made under C:\, say) lets
 ; every signed-in user write into it, and so replace the program this user runs: it is refused
 ; before anything is written, in the directory page and for a silent install.
 LangString FolderOutsideProfile ${LANG_SPANISH} "${PRODUCT} solo se puede instalar dentro de su carpeta de usuario ($PROFILE), donde ninguna otra cuenta puede modificar el programa. Elija una carpeta dentro de ella, por ejemplo $LOCALAPPDATA\Programs\${PRODUCT}."
 
-; $0 = 1 when $INSTDIR, as a full path, lies inside the user's profile folder.
-Function InstallFolderInProfile
-  Push $1
-  Push $2
-  Push $3
-  StrCpy $0 0
-  ; The full path, with any "." and ".." resolved.
-  System::Call 'kernel32::GetFullPathNameW(w "$INSTDIR", i ${NSIS_MAX_STRLEN}, w .r1, p 0) i .r2'
-  ${If} $2 > 0
-  ${AndIf} $2 < ${NSIS_MAX_STRLEN}
-    StrCpy $3 "$PROFILE\"
-    StrLen $2 $3
-    StrCpy $2 $1 $2
-    ; StrCmp compares without regard to case, as the file system does.
-    ${If} $2 == $3
-    ${AndIf} $1 != $3
-      StrCpy $0 1
+LangString FolderLinkedOutside ${LANG_SPANISH} "La carpeta $INSTDIR lleva, a través de un enlace, fuera de su carpeta de usuario ($PROFILE), a $RealFolder, donde otras cuentas podrían modificar el programa. Elija una carpeta dentro de su carpeta de usuario, por ejemplo $LOCALAPPDATA\Programs\${PRODUCT}."
+
+; Where the system really puts what a path names, through every junction or link on the way
+; (without the system's "\\?\" prefix), or "" when it cannot be told.
+Var RealFolder
+
+; $RealFolder = the real path of the existing file or folder $R1.
+Function RealPathOf
+  StrCpy $RealFolder ""
+  ; No access asked: the handle only names it. FILE_FLAG_BACKUP_SEMANTICS opens folders too.
+  System::Call 'kernel32::CreateFileW(w "$R1", i 0, i 7, p 0, i 3, i 0x02000000, p 0) p .R2'
+  ${If} $R2 P<> -1
+    System::Call 'kernel32::GetFinalPathNameByHandleW(p R2, w .R3, i ${NSIS_MAX_STRLEN}, i 0) i .R4'
+    System::Call 'kernel32::CloseHandle(p R2)'
+    ${If} $R4 > 0
+    ${AndIf} $R4 < ${NSIS_MAX_STRLEN}
+      StrCpy $R4 $R3 8
+      ${If} $R4 == "\\?\UNC\"
+        StrCpy $R3 $R3 "" 8
+        StrCpy $RealFolder "\\$R3"
+      ${Else}
+        StrCpy $R4 $R3 4
+        ${IfThen} $R4 == "\\?\" ${|} StrCpy $RealFolder $R3 "" 4 ${|}
+      ${EndIf}
     ${EndIf}
   ${EndIf}
-  Pop $3
-  Pop $2
-  Pop $1
+FunctionEnd
+
+; $0 = 1 when $INSTDIR lies inside the user's profile folder: as a full path, and where the
+; system really puts it. A junction or link inside the profile can lead anywhere, to a folder
+; every account may write to among others: what decides is the real path of the deepest part
+; of $INSTDIR that exists, even as a link that leads nowhere (the installer makes the rest
+; inside it), compared with the profile's own real path.
+Function InstallFolderInProfile
+  Push $R0
+  Push $R1
+  Push $R2
+  Push $R3
+  Push $R4
+  Push $R5
+  StrCpy $0 0
+  StrCpy $RealFolder ""
+  ; The full path, with any "." and ".." resolved.
+  System::Call 'kernel32::GetFullPathNameW(w "$INSTDIR", i ${NSIS_MAX_STRLEN}, w .R0, p 0) i .R2'
+  ${If} $R2 > 0
+  ${AndIf} $R2 < ${NSIS_MAX_STRLEN}
+    StrCpy $R3 "$PROFILE\"
+    StrLen $R2 $R3
+    StrCpy $R2 $R0 $R2
+    ; StrCmp compares without regard to case, as the file system does.
+    ${If} $R2 == $R3
+    ${AndIf} $R0 != $R3
+      StrCpy $R1 $PROFILE
+      Call RealPathOf
+      StrCpy $R5 $RealFolder
+      ; The deepest existing part: $INSTDIR itself, or the folder it will be made in.
+      StrCpy $R1 $R0
+      ${Do}
+        System::Call 'kernel32::GetFileAttributesW(w "$R1") i .R2'
+        ${IfThen} $R2 != -1 ${|} ${Break} ${|}
+        ${GetParent} $R1 $R1
+      ${LoopUntil} $R1 == ""
+      ${If} $R1 != ""
+      ${AndIf} $R5 != ""
+        Call RealPathOf
+        ${If} $RealFolder != ""
+          StrLen $R2 "$R5\"
+          StrCpy $R2 $RealFolder $R2
+          ${If} $R2 == "$R5\"
+            StrCpy $0 1
+          ${ElseIf} $RealFolder == $R5
+          ${AndIf} $R1 != $R0
+            ; The profile itself, as the folder the install folder will be made in.
+            StrCpy $0 1
+          ${EndIf}
+        ${EndIf}
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+  Pop $R5
+  Pop $R4
+  Pop $R3
+  Pop $R2
+  Pop $R1
+  Pop $R0
+FunctionEnd
+
+; Shows why $INSTDIR was refused.
+Function InstallFolderRefused
+  ${If} $RealFolder == ""
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$(FolderOutsideProfile)" /SD IDOK
+  ${Else}
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$(FolderLinkedOutside)" /SD IDOK
+  ${EndIf}
 FunctionEnd
 
 Function InstallFolderLeave
   Call InstallFolderInProfile
   ${If} $0 != 1
-    MessageBox MB_OK|MB_ICONEXCLAMATION "$(FolderOutsideProfile)"
+    Call InstallFolderRefused
     Abort
   ${EndIf}
 FunctionEnd
@@ -118,7 +193,7 @@ Function .onInit
   ${If} ${Silent}
     Call InstallFolderInProfile
     ${If} $0 != 1
-      MessageBox MB_OK|MB_ICONEXCLAMATION "$(FolderOutsideProfile)" /SD IDOK
+      Call InstallFolderRefused
       SetErrorLevel 2
       Quit
     ${EndIf}
@@ -156,6 +231,7 @@ FunctionEnd
 Var RuntimeNote
 Var PurgeBox
 Var Purge
+Var UserDataAside
 
 Section "${PRODUCT}" SecMain
   SectionIn RO
@@ -241,6 +317,52 @@ Function un.UserDataLeave
   ${EndIf}
 FunctionEnd
 
+; Whether the user's data can be removed now, before anything is: $0 = 1 when the folder is
+; missing, or when neither the program nor a browser process of the web engine uses it and the
+; folder has been moved aside whole, to $UserDataAside, to be removed from there. Removing it
+; in place while either runs would leave the session half deleted under them.
+Function un.ClaimUserData
+  StrCpy $0 0
+  StrCpy $UserDataAside ""
+  ; The program holds this object from its start to its end (one copy per session).
+  System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "Local\${INSTANCE}") p .r1 ?e'
+  Pop $2
+  ${If} $1 P<> 0
+    System::Call 'kernel32::CloseHandle(p r1)'
+    Return
+  ${EndIf}
+  ; ERROR_FILE_NOT_FOUND: no such object. Any other failure (one of another account, say)
+  ; counts as running.
+  ${IfThen} $2 != 2 ${|} Return ${|}
+  System::Call 'kernel32::GetFileAttributesW(w "${USER_DATA}") i .r1'
+  ${If} $1 == -1
+    StrCpy $0 1
+    Return
+  ${EndIf}
+  ; The engine's browser process holds its lock file open, shared for reading only, from its
+  ; start to its end, and may outlive the program by a while: asked for without sharing,
+  ; that file is refused (ERROR_SHARING_VIOLATION) while the process runs.
+  System::Call 'kernel32::CreateFileW(w "${USER_DATA}\EBWebView\lockfile", i 0x80000000, i 0, p 0, i 3, i 0, p 0) p .r1 ?e'
+  Pop $2
+  ${If} $1 P<> -1
+    System::Call 'kernel32::CloseHandle(p r1)'
+  ${ElseIf} $2 == 32
+    Return
+  ${EndIf}
+  ; Moved aside as a whole, or not at all: the system refuses to rename a folder that a
+  ; process holds open without sharing its deletion (as its working folder, say), and, on
+  ; Windows' own file systems, one with any file below it open.
+  StrCpy $UserDataAside "${USER_DATA}.eliminado"
+  RMDir /r "$UserDataAside"
+  ClearErrors
+  Rename "${USER_DATA}" "$UserDataAside"
+  ${If} ${Errors}
+    StrCpy $UserDataAside ""
+    Return
+  ${EndIf}
+  StrCpy $0 1
+FunctionEnd
+
 Function un.onInit
   StrCpy $Purge 0
   ${GetParameters} $0
@@ -249,17 +371,36 @@ Function un.onInit
   ${IfNot} ${Errors}
     StrCpy $Purge 1
   ${EndIf}
+  ; A silent /PURGE is refused before anything is removed, with exit code 2.
+  ${If} $Purge == 1
+  ${AndIf} ${Silent}
+    Call un.ClaimUserData
+    ${If} $0 != 1
+      MessageBox MB_OK|MB_ICONEXCLAMATION "$(UserDataInUse)" /SD IDOK
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
+  ${EndIf}
 FunctionEnd
 
 Section "Uninstall"
   SetShellVarContext current
+  ; Asked here when the box was ticked on the page (a silent /PURGE was asked in un.onInit).
+  ${If} $Purge == 1
+  ${AndIfNot} ${Silent}
+    Call un.ClaimUserData
+    ${If} $0 != 1
+      MessageBox MB_OK|MB_ICONEXCLAMATION "$(UserDataInUse)"
+      Abort "$(UserDataInUse)"
+    ${EndIf}
+  ${EndIf}
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   Delete "$INSTDIR\${EXE_NAME}"
   Delete "$INSTDIR\webview2-runtime.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
-  ${If} $Purge == 1
-    RMDir /r "${USER_DATA}"
+  ${If} $UserDataAside != ""
+    RMDir /r "$UserDataAside"
   ${EndIf}
 SectionEnd

@@ -34,6 +34,8 @@ FAKE = Path(os.environ.get("VORNAK_FAKE_BOOTSTRAPPER", ""))
 RUNTIME_SETUP = Path(os.environ.get("VORNAK_RUNTIME_SETUP", ""))
 SHIPPED_RUNTIME_SETUP = Path(os.environ.get("VORNAK_SHIPPED_RUNTIME_SETUP", ""))
 PLANTED = Path(os.environ.get("VORNAK_PLANTED_LIBRARY", ""))
+HOLDER = Path(os.environ.get("VORNAK_USER_DATA_HOLDER", ""))
+READ_DIALOG = Path(os.environ.get("VORNAK_READ_DIALOG", ""))
 PRODUCT = "Vornak Pro Desktop"
 IDENTIFIER = "es.vornak.desktop"
 VERSION = "0.2.0"
@@ -83,10 +85,20 @@ class Wine:
         subprocess.run(["wineserver", "-w"], env=self.env, timeout=300)
 
     def expand(self, text):
-        return self.run("cmd", "/c", "echo", text).stdout.strip()
+        for _ in range(3):
+            # A start that Wine's loader failed ends with an error and prints its complaint.
+            done = self.run("cmd", "/c", "echo", text)
+            if done.returncode == 0 and done.stdout.strip():
+                return done.stdout.strip()
+        raise RuntimeError(f"cmd did not expand {text}: {done.stdout}{done.stderr}")
 
     def unix(self, path):
-        return self.run("winepath", "-u", path).stdout.strip()
+        for _ in range(3):
+            unix = self.run("winepath", "-u", path).stdout.strip()
+            # A start that Wine's loader failed prints nothing: never taken for "." here.
+            if unix.startswith("/"):
+                return unix
+        raise RuntimeError(f"winepath gave no path for {path}")
 
     def reg_query(self, key, value):
         out = self.run("reg", "query", key, "/v", value)
@@ -268,6 +280,29 @@ def version_strings(path):
     return strings, version, bool(icons)
 
 
+def start_until_runtime_dialog(wine, exe):
+    """Starts the installed program with no runtime registered, and waits for its dialog."""
+    started = subprocess.Popen(["wine", str(exe)], env=wine.env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, text=True)
+    try:
+        _, stderr = started.communicate(input=None, timeout=5)
+    except subprocess.TimeoutExpired:
+        stderr = None
+    found = []
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline and not found:
+        found = subprocess.run(["xdotool", "search", "--name", "^Error$"], env=wine.env,
+                               capture_output=True, text=True).stdout.split()
+        time.sleep(0.25)
+    assert found, f"no runtime dialog; the program said: {stderr}"
+    return started, found[0]
+
+
+def close_runtime_dialog(wine, started, dialog):
+    subprocess.run(["xdotool", "key", "--window", dialog, "Return"], env=wine.env)
+    assert started.wait(timeout=60) == 101
+
+
 def test_per_user_install_start_and_uninstall_keeping_user_data(wine, server, clean):
     wine.plant_runtime("120.0.2210.91")
     assert install(wine) == 0
@@ -302,21 +337,7 @@ def test_per_user_install_start_and_uninstall_keeping_user_data(wine, server, cl
 
     # Started from where it was installed, without a runtime: the runtime dialog.
     wine.remove_runtime()
-    started = subprocess.Popen(["wine", str(exe)], env=wine.env, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.PIPE, text=True)
-    try:
-        _, stderr = started.communicate(input=None, timeout=5)
-    except subprocess.TimeoutExpired:
-        stderr = None
-    found = []
-    deadline = time.monotonic() + 60
-    while time.monotonic() < deadline and not found:
-        found = subprocess.run(["xdotool", "search", "--name", "^Error$"], env=wine.env,
-                               capture_output=True, text=True).stdout.split()
-        time.sleep(0.25)
-    assert found, f"no runtime dialog; the program said: {stderr}"
-    subprocess.run(["xdotool", "key", "--window", found[0], "Return"], env=wine.env)
-    assert started.wait(timeout=60) == 101
+    close_runtime_dialog(wine, *start_until_runtime_dialog(wine, exe))
 
     user_data = wine.local / IDENTIFIER
     (user_data / "EBWebView").mkdir(parents=True, exist_ok=True)
@@ -334,6 +355,111 @@ def test_per_user_install_start_and_uninstall_keeping_user_data(wine, server, cl
     assert wine.run(wine.install_dir / "uninstall.exe", "/S", "/PURGE").returncode == 0
     wine.wait()
     assert not wine.install_dir.exists() and not user_data.exists()
+
+
+# Installed where `_?=` can name the folder unquoted: the uninstaller then runs where it is and
+# ends with its own exit code, as for a caller that waits for it. (Started plainly, it copies
+# itself away, starts the copy and ends at once with 0, as every uninstaller of its kind does.)
+IN_PLACE = r"%USERPROFILE%\Aplicaciones\Vornak"
+USER_DATA_USERS = {
+    # name: (how the user's data folder is in use: the program itself (at its runtime dialog,
+    #        before any engine), or a stand-in for another process (user_data_holder's mode);
+    #        whether the uninstaller runs in its window, the box ticked, rather than silently)
+    "the program runs": (None, False),
+    "the engine's browser process outlives it": ("engine", False),
+    "a process works in the folder": ("folder", False),
+    "in the window": ("folder", True),
+}
+# The uninstaller's window while a page with a subtitle shows, and its other pages' and its
+# message boxes' title.
+UNINSTALLER_TITLE = f"Desinstalación de {PRODUCT}"
+IN_USE = f"{PRODUCT} está abierto, o su motor web todavía no ha terminado"
+
+
+def purge_in_the_window(wine, uninstaller, folder):
+    """The uninstaller in its window with the box ticked (/PURGE ticks it), each page's button
+    pressed; returns the texts of the message box it shows, and its exit code once closed."""
+    started = subprocess.Popen(["wine", uninstaller, "/PURGE", f"_?={folder}"], env=wine.env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def shows(title, text):
+        lines = wine.run(READ_DIALOG, title).stdout.splitlines()
+        return lines if any(text in line for line in lines) else None
+
+    def press_on(title, text, key):
+        """Waits for `text` in the window `title`, then presses `key` (the button's own key, or
+        Return for the default button) until it is gone."""
+        deadline = time.monotonic() + 60
+        while not (lines := shows(title, text)):
+            assert time.monotonic() < deadline, f"no {text!r} in {title!r}"
+            time.sleep(0.25)
+        while shows(title, text):
+            assert time.monotonic() < deadline, f"{key} left {text!r} in {title!r}"
+            window = subprocess.run(["xdotool", "search", "--name", f"^{title}$"],
+                                    env=wine.env, capture_output=True, text=True).stdout.split()
+            if window:
+                subprocess.run(["xdotool", "key", "--window", window[0], key],
+                               env=wine.env, capture_output=True)
+            time.sleep(1)
+        return lines
+
+    press_on(UNINSTALLER_TITLE + " ", "&Siguiente", "alt+s")  # what will be uninstalled
+    press_on(UNINSTALLER_TITLE, "&Desinstalar", "alt+d")  # the user's data, the box ticked
+    shown = press_on(UNINSTALLER_TITLE, "OK", "Return")
+    press_on(UNINSTALLER_TITLE + " ", "&Cerrar", "Return")  # its default button
+    return shown, started.wait(timeout=60)
+
+
+@pytest.mark.parametrize("user", USER_DATA_USERS)
+def test_purge_is_refused_while_the_user_data_is_in_use(wine, server, clean, user):
+    wine.plant_runtime("120.0.2210.91")
+    folder = wine.expand(IN_PLACE)
+    installed = Path(wine.unix(folder))
+    assert wine.run(INSTALLER, "/S", f"/D={folder}").returncode == 0
+    user_data = wine.local / IDENTIFIER
+    (user_data / "EBWebView").mkdir(parents=True, exist_ok=True)
+    (user_data / "EBWebView" / "Cookies").write_bytes(b"session")
+
+    def purge():
+        return wine.run(installed / "uninstall.exe", "/S", "/PURGE", f"_?={folder}").returncode
+
+    how, in_window = USER_DATA_USERS[user]
+    if how is None:
+        wine.remove_runtime()
+        program = start_until_runtime_dialog(wine, installed / "vornak-pro-desktop.exe")
+    else:
+        holder = subprocess.Popen(["wine", HOLDER, how, wine.run("winepath", "-w", user_data)
+                                   .stdout.strip()], env=wine.env, stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    try:
+        if how is not None:
+            assert holder.stdout.readline().strip() == "held"
+        # Refused before anything is removed, with a message: the data, the program and its
+        # entry stay.
+        if in_window:
+            shown, code = purge_in_the_window(wine, installed / "uninstall.exe", folder)
+            assert any(IN_USE in line for line in shown), shown
+            assert code == 2
+        else:
+            assert purge() == 2
+        assert (user_data / "EBWebView" / "Cookies").read_bytes() == b"session"
+        assert (installed / "vornak-pro-desktop.exe").is_file()
+        assert wine.reg_query(UNINSTALL_KEY, "DisplayName") == PRODUCT
+    finally:
+        if how is None:
+            close_runtime_dialog(wine, *program)
+        else:
+            holder.stdin.close()
+            assert holder.wait(timeout=60) == 0
+    # Once it has ended, the same command removes everything.
+    try:
+        assert purge() == 0
+        assert not user_data.exists()
+        assert not (installed / "vornak-pro-desktop.exe").exists()
+        assert wine.reg_query(UNINSTALL_KEY, "DisplayName") is None
+    finally:
+        assert Path(wine.env["WINEPREFIX"]) in installed.parents
+        shutil.rmtree(installed, ignore_errors=True)
 
 
 def serve(server, response):
@@ -467,18 +593,41 @@ def test_the_runtime_step_takes_only_microsofts_root(wine, server, network, clea
     assert bootstrapper_record(wine) is None
 
 
-@pytest.mark.parametrize("folder, accepted", [
-    (r"C:\Vornak", False),
-    (r"%USERPROFILE%\..\..\Vornak", False),  # inside the profile by its text only
-    (r"%USERPROFILE%", False),
-    (r"%USERPROFILE%\Aplicaciones\Vornak", True),
-])
-def test_the_install_folder_must_be_inside_the_users_profile(wine, server, clean, folder,
+SHARED = r"C:\Compartida"  # outside the profile: on Windows, every account may write there
+LINK = r"%USERPROFILE%\Enlace"
+
+
+@pytest.mark.parametrize("folder, link, accepted", [
+    (r"C:\Vornak", None, False),
+    (r"%USERPROFILE%\..\..\Vornak", None, False),  # inside the profile by its text only
+    (r"%USERPROFILE%", None, False),
+    (r"%USERPROFILE%\Aplicaciones\Vornak", None, True),
+    # A link inside the profile that leads outside it (Wine shows a symbolic link of its tree
+    # as a reparse point and resolves it as Windows resolves a junction): the folder itself,
+    # and a folder to be made below it. (A link that leads nowhere cannot be tried: Wine hides
+    # it from every listing and attribute query.)
+    (LINK, (LINK, SHARED), False),
+    (LINK + r"\Vornak", (LINK, SHARED), False),
+    # A link that stays inside the profile is no reason to refuse.
+    (LINK + r"\Vornak", (LINK, r"%USERPROFILE%\Aplicaciones"), True),
+], ids=["outside", "dot-dot", "profile", "inside", "link-outside", "below-link-outside",
+        "link-inside"])
+def test_the_install_folder_must_be_inside_the_users_profile(wine, server, clean, folder, link,
                                                              accepted):
     wine.plant_runtime("120.0.2210.91")
+    prefix = Path(wine.env["WINEPREFIX"])
+    made = []
+    if link is not None:
+        at, to = (Path(wine.unix(wine.expand(p))) for p in link)
+        assert prefix in at.parents and prefix in to.parents
+        to.mkdir(parents=True, exist_ok=True)
+        made.append(to)
+        at.symlink_to(to, target_is_directory=True)
+        made.append(at)
     target = wine.expand(folder)
     unix = Path(wine.unix(target))
     existed = unix.exists()
+    shared = Path(wine.unix(SHARED))
     code = wine.run(INSTALLER, "/S", f"/D={target}").returncode
     try:
         if accepted:
@@ -490,8 +639,14 @@ def test_the_install_folder_must_be_inside_the_users_profile(wine, server, clean
             assert code == 2
             assert unix.exists() == existed
             assert not (unix / "vornak-pro-desktop.exe").exists()
+            assert not shared.exists() or not list(shared.glob("**/*.exe"))
             assert wine.reg_query(UNINSTALL_KEY, "DisplayName") is None
     finally:
         if (unix / "uninstall.exe").exists():
             wine.run(unix / "uninstall.exe", "/S")
             wine.wait()
+        for path in reversed(made):
+            if path.is_symlink():
+                path.unlink()
+            else:
+                shutil.rmtree(path, ignore_errors=True)
