@@ -27,7 +27,7 @@ class CloseRequests {
   CloseRequests& operator=(const CloseRequests&) = delete;
 
  private:
-  enum class Step { idle, asking_about_downloads, asking_the_page, leaving };
+  enum class Step { Idle, AskingAboutDownloads, AskingThePage, Leaving };
 
   static gboolean on_close_request(GtkWindow* window, gpointer self) noexcept;
   static void on_view_close(WebKitWebView* view, gpointer self) noexcept;
@@ -48,7 +48,7 @@ class CloseRequests {
   Borrowed<GtkWindow> window_;
   ViewDownloads& downloads_;
   Borrowed<WebKitWebView> view_;
-  Step step_ = Step::idle;
+  Step step_ = Step::Idle;
   GObjectPtr<GtkWindow> question_;            // the question on screen, if any
   WebKitScriptDialog* leave_page_ = nullptr;  // the page's question, held until answered
   SignalConnections question_signals_;        // on question_

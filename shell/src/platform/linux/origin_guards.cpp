@@ -28,7 +28,7 @@ OriginTrust OriginGuards::classifies(std::string_view address) const noexcept {
   try {
     return core::classify_source(classify_, address);
   } catch (...) {
-    return OriginTrust::untrusted;
+    return OriginTrust::Untrusted;
   }
 }
 

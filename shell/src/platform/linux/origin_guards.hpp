@@ -26,6 +26,12 @@ class OriginGuards {
 
   // The trust of the origin of `address` in this view.
   [[nodiscard]] OriginTrust classifies(std::string_view address) const noexcept;
+  // The trust and position of an asker the engine names by its origin, against the view's top
+  // document as the caller knows it (the committed one, or the one loading).
+  [[nodiscard]] core::Asker judge(std::string_view asker,
+                                  std::string_view top_document) const noexcept {
+    return core::judge_asker(classify_, asker, top_document);
+  }
 
   // The address of the view's committed top document: what the user sees while another page
   // loads. Empty before the first commit.

@@ -45,7 +45,7 @@ void PermissionRequests::decide_notifications(WebKitPermissionRequest* request) 
       page && (page->scheme() == "https" || page->scheme() == "http") && !page->hostname().empty();
   if (!web ||
       !core::may_ask_permission(core::classify_source(window_.classify_origin(), page->href()),
-                                core::Position::top, core::PermissionKind::notifications)) {
+                                core::Position::Top, core::PermissionKind::Notifications)) {
     webkit_permission_request_deny(request);
     return;
   }

@@ -87,9 +87,9 @@ void on_note(WebKitUserContentManager* /*manager*/, JSCValue* value, gpointer da
   const std::string_view note = text.substr(notes.secret.size());
   try {
     if (note.starts_with("begin top ")) {
-      notes.asker = Note{core::Position::top, std::string(note.substr(10))};
+      notes.asker = Note{core::Position::Top, std::string(note.substr(10))};
     } else if (note.starts_with("begin frame ")) {
-      notes.asker = Note{core::Position::frame, std::string(note.substr(12))};
+      notes.asker = Note{core::Position::Frame, std::string(note.substr(12))};
     } else if (note == "end") {
       notes.asker.reset();
     }
