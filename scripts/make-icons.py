@@ -25,7 +25,7 @@ import sys
 import zlib
 from pathlib import Path
 
-import pngwrite
+import pngfile
 
 GREY = 0x2F
 WHITE = 0xFF
@@ -111,7 +111,7 @@ def _stroke_distance(stroke, x):
     return math.hypot(rel_u[x] - t * dx, rel_v - t * dy)
 
 
-PNG_OVERHEAD = len(pngwrite.png(1, 1, b""))
+PNG_OVERHEAD = len(pngfile.png(1, 1, b""))
 
 
 def _zlib_with_stored_tail(raw, k, empty_blocks=0):
@@ -148,10 +148,10 @@ def zlib_of_exact_size(raw, wanted):
 
 def png_file(rows, exact_size=None):
     if exact_size is None:
-        return pngwrite.png_file(rows)
-    raw = pngwrite.filtered_scanlines(rows)
+        return pngfile.png_file(rows)
+    raw = pngfile.filtered_scanlines(rows)
     size = len(rows)
-    data = pngwrite.png(size, size, zlib_of_exact_size(raw, exact_size - PNG_OVERHEAD))
+    data = pngfile.png(size, size, zlib_of_exact_size(raw, exact_size - PNG_OVERHEAD))
     assert len(data) == exact_size
     return data
 

@@ -9,7 +9,7 @@ usage: make-logo.py OUTPUT.png
 import math
 import sys
 
-import pngwrite
+import pngfile
 
 WIDTH, HEIGHT = 172, 175
 CENTRE = (WIDTH / 2, HEIGHT / 2)
@@ -49,7 +49,7 @@ def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__.strip().splitlines()[-1])
     with open(sys.argv[1], "wb") as f:
-        f.write(pngwrite.png_file(list(alpha_rows())))
+        f.write(pngfile.png_file(list(alpha_rows())))
 
 
 if __name__ == "__main__":

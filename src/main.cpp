@@ -13,8 +13,7 @@ int main() {
   vornak::run_start_up([] {
     shell::Builder builder;
     builder.service(shell::opener::service(/*link_clicks=*/true))
-        .setup(&vornak::create_main_window)
-        .on_run_event([](shell::App&, shell::RunEvent&) {});
+        .setup(&vornak::create_main_window);
 
     auto context = vornak::build_context_on_thread([] {
       return vornak::build_application_context(app_assets::table(), window_artwork::bytes());

@@ -54,11 +54,11 @@ bool is_partner_host(std::string_view host) noexcept {
 }
 
 shell::OriginTrust classify_origin(const url::Url& origin) noexcept {
-  if (origin.scheme() != "https") return shell::OriginTrust::untrusted;
+  if (origin.scheme() != "https") return shell::OriginTrust::Untrusted;
   const std::string_view host = origin.host().value_or("");
-  if (is_service_host(host)) return shell::OriginTrust::service;
-  if (is_partner_host(host)) return shell::OriginTrust::partner;
-  return shell::OriginTrust::untrusted;
+  if (is_service_host(host)) return shell::OriginTrust::Service;
+  if (is_partner_host(host)) return shell::OriginTrust::Partner;
+  return shell::OriginTrust::Untrusted;
 }
 
 namespace {

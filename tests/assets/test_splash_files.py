@@ -7,16 +7,16 @@ import struct
 import subprocess
 import sys
 
-from pngread import decode_rgba, png_chunks
-
 ROOT = pathlib.Path(os.environ.get("VORNAK_SOURCE_DIR", pathlib.Path(__file__).parents[2]))
+sys.path.insert(0, str(ROOT / "scripts"))
+from pngfile import png_chunks, rgba_rows  # noqa: E402
 PAGE = ROOT / "splash" / "index.html"
 LOGO = ROOT / "splash" / "logo-white.png"
 
 
 def test_logo_format():
-    chunks = list(png_chunks(LOGO.read_bytes()))
-    assert [kind for kind, _ in chunks] == [b"IHDR", b"IDAT", b"IEND"]
+    chunks = png_chunks(LOGO.read_bytes())
+    assert [kind for kind, _ in chunks] == ["IHDR", "IDAT", "IEND"]
     width, height, depth, colour, compression, filtering, interlace = struct.unpack(
         ">IIBBBBB", chunks[0][1])
     assert (width, height) == (172, 175)
@@ -24,7 +24,7 @@ def test_logo_format():
 
 
 def test_logo_is_a_white_mark_drawn_by_alpha_with_a_margin():
-    rows = decode_rgba(LOGO.read_bytes())
+    rows = rgba_rows(LOGO.read_bytes())
     alphas = set()
     for row in rows:
         for r, g, b, a in row:

@@ -7,15 +7,17 @@ import http.server
 import os
 import pathlib
 import subprocess
+import sys
 import tempfile
 import threading
 import time
 
 import pytest
 
-from pngread import decode_rgba
-
 ROOT = pathlib.Path(os.environ.get("VORNAK_SOURCE_DIR", pathlib.Path(__file__).parents[2]))
+sys.path.insert(0, str(ROOT / "scripts"))
+from pngfile import rgba_rows  # noqa: E402
+
 PROGRAM = os.environ.get("SPLASH_WINDOW", "")
 ARTIFACTS = pathlib.Path(os.environ.get("SPLASH_ARTIFACTS", tempfile.gettempdir()))
 TITLE = "Splash Test"
@@ -166,7 +168,7 @@ def test_window_icon_is_the_baked_in_artwork(display):
     finally:
         program.stop()
     values = [int(v) for v in shown.split("=", 1)[1].replace(",", " ").split()]
-    icon = decode_rgba((ROOT / "icons" / "32x32.png").read_bytes())
+    icon = rgba_rows((ROOT / "icons" / "32x32.png").read_bytes())
     expected = [len(icon[0]), len(icon)] + [a << 24 | r << 16 | g << 8 | b
                                             for row in icon for r, g, b, a in row]
     assert values == expected

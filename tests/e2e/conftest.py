@@ -6,6 +6,7 @@ import time
 
 import pytest
 
+from harness import desktop
 from harness.app import Home, RunningApp
 from harness.checks import START_URL
 from harness.display import Display
@@ -100,21 +101,7 @@ def dashboard(service, launch):
         # A test that sends no input, and whose page may put a modal dialog over itself at once
         # (which keeps every pointer move from the page), asks for the load alone.
         if takes_input:
-            _wait_until_the_page_takes_input(app, service, started)
+            desktop.wait_until_the_page_takes_input(app, service, started)
         return app
 
     return open_with
-
-
-def _wait_until_the_page_takes_input(app, service, since, timeout=30.0):
-    """Moves the pointer to and fro in the bottom right corner of the window (where the tests'
-    pages put no frame) until the page reports the move. A click or typed text sent before the
-    page takes input is lost, and how long that takes after the load depends on the machine."""
-    deadline = time.monotonic() + timeout
-    _, _, width, height = app.geometry()
-    step = 0
-    while not [b for b in service.beacons(event="pointer") if b["time"] > since]:
-        if time.monotonic() > deadline:
-            raise AssertionError(f"the page saw no pointer move within {timeout} s")
-        app.point(width - 3 - step % 2, height - 3)
-        step += 1

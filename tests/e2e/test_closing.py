@@ -7,11 +7,11 @@ import time
 
 import pytest
 
-from conftest import START_URL
 from harness import desktop
 from harness.app import TITLE
+from harness.checks import START_URL, poll, wait_until
+from harness.downloads import saved_files
 from harness.server import center_of, link
-from test_hostile_frames import saved_files, wait_until
 
 LEAVE_PAGE = "^¿Salir del sitio\\?$"
 DOWNLOAD_RUNNING = "^Descarga en curso$"
@@ -43,7 +43,7 @@ def type_into_the_invoice(app, service):
     for _ in range(3):
         app.click(220, 70)
         desktop.type_text(app, TYPED)
-        if wait_until(holds_it, timeout=10):
+        if poll(holds_it, timeout=10):
             return
     raise AssertionError(
         f"the field holds {[b.get('value') for b in service.beacons(event='typed')][-3:]}")
@@ -150,8 +150,8 @@ def downloading(dashboard, service, home):
     app.click(*center_of(0))
     assert held.started.wait(QUESTION_TIMEOUT), "the download never started"
     # The engine has the response and writes the file.
-    assert wait_until(lambda: staged(home) != [], timeout=QUESTION_TIMEOUT), \
-        "the engine never saved the download"
+    wait_until(lambda: staged(home) != [], "the engine to stage the download",
+               timeout=QUESTION_TIMEOUT, interval=0.1)
     yield app, held
     held.release.set()
 
@@ -173,8 +173,9 @@ def test_closing_during_a_download_asks_and_keep_downloading_keeps_it(downloadin
     assert page_documents(service, since) == {document}
 
     held.release.set()
-    assert wait_until(lambda: saved_files(home) == {"factura.pdf": held.HEAD + held.TAIL},
-                      timeout=QUESTION_TIMEOUT)
+    wait_until(lambda: saved_files(home) == {"factura.pdf": held.HEAD + held.TAIL},
+               lambda _: f"the whole download in Downloads; it holds {list(saved_files(home))}",
+               timeout=QUESTION_TIMEOUT, interval=0.1)
     # Nothing is pending any more: the next close ends the window at once.
     app.close()
     assert app.wait(timeout=QUESTION_TIMEOUT) == 0
@@ -203,8 +204,8 @@ def test_the_download_is_asked_about_first_and_cancelled_only_once_the_page_lets
         type_into_the_invoice(app, service)
         app.click(*center_of(8))
         assert held.started.wait(QUESTION_TIMEOUT), "the download never started"
-        assert wait_until(lambda: staged(home) != [], timeout=QUESTION_TIMEOUT), \
-            "the engine never saved the download"
+        wait_until(lambda: staged(home) != [], "the engine to stage the download",
+                   timeout=QUESTION_TIMEOUT, interval=0.1)
 
         app.close()
         answer(app, DOWNLOAD_RUNNING, "alt+c")  # "Cerrar"
@@ -212,7 +213,8 @@ def test_the_download_is_asked_about_first_and_cancelled_only_once_the_page_lets
         assert_the_page_stays(app, service, document)
         # The download was not cancelled: it finishes into Downloads.
         held.release.set()
-        assert wait_until(lambda: saved_files(home) == {"factura.pdf": held.HEAD + held.TAIL},
-                          timeout=QUESTION_TIMEOUT)
+        wait_until(lambda: saved_files(home) == {"factura.pdf": held.HEAD + held.TAIL},
+                   lambda _: f"the whole download in Downloads; it holds {list(saved_files(home))}",
+                   timeout=QUESTION_TIMEOUT, interval=0.1)
     finally:
         held.release.set()

@@ -7,8 +7,10 @@ import urllib.parse
 
 import pytest
 
+from harness.checks import wait_until
+from harness.downloads import attachment, saved_files
+from harness.frames import EVIL, FRAME_URL, QUIET
 from harness.server import Response, center_of, link
-from test_hostile_frames import EVIL, FRAME_URL, QUIET, attachment, saved_files, wait_until
 
 NOTICE = "Descarga guardada: "
 PDF = b"%PDF-1.4 factura nueva"
@@ -45,8 +47,9 @@ def announced(dashboard, service, home, accessible_bus):
     app = dashboard(link(0, "https://vornak.es/descarga"), extra_env=accessible_bus.env())
     app.click(*center_of(0))
     app.point(*FAR_FROM_THE_NOTICE)
-    assert wait_until(lambda: notices(accessible_bus, app) == [NOTICE + "factura (1).pdf"]), \
-        f"the window shows {accessible_bus.labels(app.pid)}"
+    wait_until(lambda: notices(accessible_bus, app) == [NOTICE + "factura (1).pdf"],
+               lambda _: f"the notice; the window shows {accessible_bus.labels(app.pid)}",
+               interval=0.1)
     assert saved_files(home) == {"factura.pdf": USERS_FILE, "factura (1).pdf": PDF}
     return app
 
@@ -67,14 +70,16 @@ def test_the_notice_of_a_saved_download(announced, home, accessible_bus, button,
     if button is not None:
         # The pointer stays on the notice, where it would keep the notice if the button left it.
         app.click(*centre(accessible_bus, app, "button", button))
-    assert wait_until(lambda: notices(accessible_bus, app) == [], timeout=40), \
-        f"the notice stayed: {accessible_bus.labels(app.pid)}"
+    wait_until(lambda: notices(accessible_bus, app) == [],
+               lambda _: f"the notice to go; the window shows {accessible_bus.labels(app.pid)}",
+               timeout=40, interval=0.1)
     if opened is None:
         time.sleep(QUIET)
         assert home.recorder.entries() == []
     else:
         # The final file (never the engine's staging copy), or the Downloads folder.
-        assert wait_until(lambda: home.recorder.entries() != [])
+        wait_until(lambda: home.recorder.entries() != [], "a hand-over to the default handler",
+                   interval=0.1)
         time.sleep(0.5)
         assert handed_over(home) == [str(home.downloads / opened)]
 
@@ -85,7 +90,8 @@ def test_the_notice_stays_while_the_pointer_is_over_it(announced, accessible_bus
     time.sleep(15)  # longer than a notice left alone lasts
     assert notices(accessible_bus, app) == [NOTICE + "factura (1).pdf"]
     app.point(*FAR_FROM_THE_NOTICE)
-    assert wait_until(lambda: notices(accessible_bus, app) == [], timeout=40)
+    wait_until(lambda: notices(accessible_bus, app) == [], "the notice to go", timeout=40,
+               interval=0.1)
 
 
 def test_a_refused_download_is_not_announced(dashboard, service, home, accessible_bus):
@@ -100,9 +106,9 @@ def test_a_refused_download_is_not_announced(dashboard, service, home, accessibl
                     extra_env=accessible_bus.env())
     app.click(*center_of(0))
     app.point(*FAR_FROM_THE_NOTICE)
-    assert wait_until(lambda: service.requests(host=EVIL, path="/frame")), \
-        "the frame never asked for its file"
-    assert wait_until(lambda: notices(accessible_bus, app) != [])
+    wait_until(lambda: service.requests(host=EVIL, path="/frame"), "the frame's request",
+               interval=0.1)
+    wait_until(lambda: notices(accessible_bus, app) != [], "a notice", interval=0.1)
     time.sleep(QUIET)
     assert notices(accessible_bus, app) == [NOTICE + "factura.pdf"]
     assert saved_files(home) == {"factura.pdf": PDF}
@@ -140,8 +146,9 @@ def test_open_is_offered_only_for_allowed_types(dashboard, service, home,
     app = dashboard(link(0, "https://vornak.es/descarga"), extra_env=accessible_bus.env())
     app.click(*center_of(0))
     app.point(*FAR_FROM_THE_NOTICE)
-    assert wait_until(lambda: notices(accessible_bus, app) == [NOTICE + name]), \
-        f"the window shows {accessible_bus.labels(app.pid)}"
+    wait_until(lambda: notices(accessible_bus, app) == [NOTICE + name],
+               lambda _: f"the notice; the window shows {accessible_bus.labels(app.pid)}",
+               interval=0.1)
     buttons = [w["name"] for w in accessible_bus.widgets(app.pid) if w["role"] == "button"]
     assert "Mostrar en la carpeta" in buttons
     assert ("Abrir" in buttons) is offers_open

@@ -8,9 +8,10 @@ import time
 import pytest
 
 from harness import desktop
-from conftest import _wait_until_the_page_takes_input
-from harness.server import Response, button, html, link, page_html, redirect, center_of
-from test_hostile_frames import CHALLENGE, QUIET, attachment, saved_files, wait_until
+from harness.server import button, center_of, html, link, redirect
+from harness.checks import poll, wait_until
+from harness.downloads import attachment, saved_files
+from harness.frames import CHALLENGE, QUIET
 
 SERVICE, PARTNER, REFUSED = "app.vornak.es", "js.stripe.com", "frames.refused.example"
 FRAME = ('<iframe src="https://{host}{path}" style="position:absolute;left:0;top:0;'
@@ -50,7 +51,7 @@ def shows_password_dialog(app, service, host):
 
 
 def saves_file(home):
-    wait_until(lambda: saved_files(home) != {}, timeout=15)
+    poll(lambda: saved_files(home) != {}, timeout=15)
     return saved_files(home) == {"informe.pdf": b"%PDF-1.4 informe"}
 
 
@@ -110,7 +111,7 @@ def test_a_partner_asking_for_notifications_as_the_top_document_gets_none_for_it
     since = time.monotonic()
     app.click(*center_of(0))
     service.wait_for_beacon(event="load", host=PARTNER, top=True, after=since)
-    _wait_until_the_page_takes_input(app, service, since)
+    desktop.wait_until_the_page_takes_input(app, service, since)
     app.click(*center_of(0))
     try:
         dialog = desktop.wait_for_window(app, "^Notificaciones", timeout=QUIET + 2)
@@ -147,7 +148,7 @@ def test_a_dashboard_link_that_redirects_to_a_storage_host_is_saved(dashboard, s
     service.route("www.refused.example", "/f/123", attachment(b"%PDF-1.4 factura", "f-123.pdf"))
     app = dashboard(link(0, "/factura/123"))
     app.click(*center_of(0))
-    assert wait_until(lambda: saved_files(home) != {}, timeout=20)
+    wait_until(lambda: saved_files(home) != {}, "a file in Downloads", timeout=20, interval=0.1)
     assert saved_files(home) == {"f-123.pdf": b"%PDF-1.4 factura"}
     assert home.recorder.entries() == []  # nothing went to the browser
 
@@ -172,6 +173,7 @@ def test_a_refused_frame_redirected_to_a_service_file_saves_nothing(dashboard, s
     service.route("vornak.es", "/datos.pdf", attachment(b"%PDF-1.4 datos", "datos.pdf"))
     service.route(REFUSED, "/frame", redirect("https://vornak.es/datos.pdf"))
     dashboard(FRAME.format(host=REFUSED, path="/frame"))
-    assert wait_until(lambda: service.requests(host="vornak.es", path="/datos.pdf"), timeout=20)
+    wait_until(lambda: service.requests(host="vornak.es", path="/datos.pdf"),
+               "the request for the file", timeout=20, interval=0.1)
     time.sleep(QUIET)
     assert saved_files(home) == {}

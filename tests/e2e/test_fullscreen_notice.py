@@ -2,11 +2,9 @@
 after a click. The window says over the page whose page is on the screen and how to leave, and
 Esc leaves, even when the page keeps the key for itself."""
 
-import pytest
-
 from harness import desktop
+from harness.checks import wait_until
 from harness.server import button, center_of, html
-from test_hostile_frames import wait_until
 
 REFUSED = "frames.refused.example"
 FRAME = ('<iframe src="https://{host}/video" allowfullscreen style="position:absolute;left:0;'
@@ -28,10 +26,12 @@ def test_a_frame_in_full_screen_gets_the_notice_and_esc_leaves(dashboard, servic
     service.wait_for_beacon(event="load", host=REFUSED)
     app.click(*center_of(0))
     assert service.wait_for_beacon(event="fullscreen", host=REFUSED, timeout=20)["on"] is True
-    assert wait_until(lambda: NOTICE in accessible_bus.labels(app.pid), timeout=20), \
-        f"the window shows {accessible_bus.labels(app.pid)}"
+    wait_until(lambda: NOTICE in accessible_bus.labels(app.pid),
+               lambda _: f"the notice; the window shows {accessible_bus.labels(app.pid)}",
+               timeout=20, interval=0.1)
 
     desktop.press(app, "Escape")
     assert service.wait_for_beacon(event="fullscreen", host=REFUSED, on=False, timeout=20)
-    assert wait_until(lambda: NOTICE not in accessible_bus.labels(app.pid), timeout=20)
+    wait_until(lambda: NOTICE not in accessible_bus.labels(app.pid), "the notice to go",
+               timeout=20, interval=0.1)
     assert service.beacons(event="escape-seen") == []

@@ -5,7 +5,8 @@ import time
 
 from harness.app import TITLE
 from harness.server import center_of, html, link
-from test_hostile_frames import QUIET, wait_until
+from harness.checks import wait_until
+from harness.frames import QUIET
 
 PARTNER = "js.stripe.com"
 
@@ -24,6 +25,7 @@ def test_a_partner_page_as_the_top_document_gets_the_host_strip(dashboard, servi
     since = time.monotonic()
     app.click(*center_of(0))
     service.wait_for_beacon(event="load", host=PARTNER, top=True, after=since)
-    assert wait_until(lambda: PARTNER in accessible_bus.labels(app.pid), timeout=20), \
-        f"the window shows {accessible_bus.labels(app.pid)}"
+    wait_until(lambda: PARTNER in accessible_bus.labels(app.pid),
+               lambda _: f"the strip; the window shows {accessible_bus.labels(app.pid)}",
+               timeout=20, interval=0.1)
     assert app.title() == TITLE

@@ -6,13 +6,10 @@ import time
 
 import pytest
 
-from conftest import START_URL
+from harness.checks import START_URL, assert_window_stayed, poll, wait_until
+from harness.downloads import attachment, saved_files
+from harness.frames import CHALLENGE, EVIL, FRAME_URL, QUIET
 from harness.server import Response, button, center_of, html, link, page_html
-from test_navigation import assert_window_stayed
-
-EVIL = "frames.refused.example"
-FRAME_URL = f"https://{EVIL}/frame"
-QUIET = 3.0  # seconds to wait before concluding that nothing happened
 # The frame fills the top of the dashboard, so a point of the frame's page is a point of the
 # window.
 FRAME = ('<iframe id="evil" src="{src}" {attrs} style="position:absolute;left:0;top:0;'
@@ -30,15 +27,6 @@ def serve_frame(service, frame_page):
                                            {"Content-Type": "text/html; charset=utf-8"}))
 
 
-def wait_until(condition, timeout=30.0):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return False
-
-
 # --- the frame cannot replace the dashboard ------------------------------------------------
 
 MAKE_BLOB = f"URL.createObjectURL(new Blob([{PHISHING!r}], {{type: 'text/html'}}))"
@@ -53,9 +41,9 @@ def assert_back_on_the_dashboard(service):
     def dashboard_documents():
         return {b["doc"] for b in service.beacons(event="load", href=START_URL, top=True)}
 
-    assert wait_until(lambda: any(b["time"] > now and b["doc"] in dashboard_documents()
-                                  for b in service.beacons(event="alive")), timeout=15), \
-        "no dashboard in the window"
+    wait_until(lambda: any(b["time"] > now and b["doc"] in dashboard_documents()
+                           for b in service.beacons(event="alive")),
+               "a dashboard in the window", timeout=15, interval=0.1)
     dashboards = dashboard_documents()
     others = [b["href"] for b in service.beacons(event="load", top=True) if b["doc"] not in dashboards]
     assert others == [], f"the window loaded {others}"
@@ -98,9 +86,6 @@ def test_the_frame_cannot_replace_the_dashboard(dashboard, service, home, body, 
 
 # --- the frame cannot collect a password ----------------------------------------------------
 
-CHALLENGE = Response(401, page_html("<p>sin acceso</p>").encode(), {
-    "Content-Type": "text/html; charset=utf-8",
-    "WWW-Authenticate": 'Basic realm="Vornak: vuelva a iniciar sesión"'})
 DIALOGS = """
 const answer = prompt('Contraseña de Vornak:', '');
 const confirmed = confirm('¿Continuar?');
@@ -174,24 +159,6 @@ def test_dialogs_of_the_service_keep_working(dashboard, service, home, where):
 
 # --- downloads leave the user's files alone ---------------------------------------------------
 
-def attachment(body, name, delay=0.0):
-    response = Response(200, body, {"Content-Type": "application/pdf",
-                                    "Content-Disposition": f'attachment; filename="{name}"'})
-    if not delay:
-        return response
-
-    def slow(_request):
-        time.sleep(delay)
-        return response
-    return slow
-
-
-def saved_files(home):
-    if not home.downloads.exists():
-        return {}
-    return {p.name: p.read_bytes() for p in home.downloads.iterdir()}
-
-
 USER_FILES = {
     "factura.pdf": b"la factura de la usuaria",
     "informe.pdf.wkdownload": b"un archivo de la usuaria",
@@ -240,7 +207,7 @@ def test_downloads_leave_the_users_files_alone(dashboard, service, home, setup, 
     app = dashboard(setup(service))
     app.click(*center_of(0))
     wanted = set(USER_FILES) | set(expected)
-    wait_until(lambda: set(saved_files(home)) >= wanted)
+    poll(lambda: set(saved_files(home)) >= wanted, timeout=30)
     time.sleep(1.0)
     files = saved_files(home)
     for name, content in USER_FILES.items():

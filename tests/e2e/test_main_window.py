@@ -12,8 +12,8 @@ from conftest import START_URL
 from harness.app import TITLE
 
 ROOT = pathlib.Path(__file__).parents[2]
-sys.path.insert(0, str(ROOT / "tests" / "assets"))
-from pngread import decode_rgba  # noqa: E402
+sys.path.insert(0, str(ROOT / "scripts"))
+from pngfile import rgba_rows  # noqa: E402
 
 
 def test_start_url_loads_in_the_titled_window_at_its_size(dashboard, service, home):
@@ -31,7 +31,7 @@ def test_start_url_loads_in_the_titled_window_at_its_size(dashboard, service, ho
     shown = subprocess.run(["xprop", "-id", app.window(), "-notype", "-f", "_NET_WM_ICON", "32c",
                             "_NET_WM_ICON"], env=app.env, capture_output=True, text=True,
                            timeout=10).stdout
-    icon = decode_rgba((ROOT / "icons" / "32x32.png").read_bytes())
+    icon = rgba_rows((ROOT / "icons" / "32x32.png").read_bytes())
     assert shown.partition("=")[2].replace(",", " ").split() == [
         str(v) for v in [len(icon[0]), len(icon)] +
         [a << 24 | r << 16 | g << 8 | b for row in icon for r, g, b, a in row]]

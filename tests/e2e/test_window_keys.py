@@ -6,53 +6,12 @@ import time
 
 import pytest
 
-from conftest import START_URL
 from harness import desktop
-from harness.checks import wait_until
+from harness.checks import START_URL, wait_until
+from harness.page_state import PROBE, dashboard_doc, latest_state, wait_for_state
 from harness.server import html, link
 
 SECOND = "https://vornak.es/dashboard/second"
-
-# Reports what a user's action changes, as "state" beacons: the layout viewport, the selected
-# text's element, and each key the page receives. A page restored from the back-forward cache
-# reports "shown" as well.
-PROBE = """
-<script>
-(() => {
-  let last = '';
-  const report = () => {
-    const sel = getSelection();
-    const node = sel && sel.rangeCount ? sel.anchorNode : null;
-    const element = node && (node.nodeType === 1 ? node : node.parentElement);
-    const state = {w: innerWidth, h: innerHeight, dpr: devicePixelRatio,
-                   sel: element ? element.id : '', text: sel ? String(sel) : ''};
-    const text = JSON.stringify(state);
-    if (text !== last) { last = text; beacon('state', state); }
-  };
-  setInterval(report, 100);
-  addEventListener('pageshow', () => beacon('shown'));
-  addEventListener('keydown', (e) => beacon('key', {key: e.key, ctrl: e.ctrlKey, alt: e.altKey}));
-})();
-</script>
-"""
-
-
-def latest_state(service, doc):
-    states = service.beacons(doc=doc, event="state")
-    return states[-1] if states else None
-
-
-def wait_for_state(service, doc, predicate, what, timeout=10.0):
-    def matching():
-        state = latest_state(service, doc)
-        return state if state and predicate(state) else None
-    return wait_until(matching, lambda _: f"the page to show {what}; its last state was "
-                      f"{latest_state(service, doc)}", timeout=timeout)
-
-
-def dashboard_doc(service):
-    return service.beacons(event="load", href=START_URL)[-1]["doc"]
-
 
 @pytest.mark.parametrize("key,bypasses_cache", [
     ("F5", False),

@@ -5,7 +5,7 @@ import subprocess
 
 from harness import desktop
 from harness.checks import wait_until
-from test_window_keys import PROBE, dashboard_doc, wait_for_state
+from harness.page_state import PROBE, dashboard_doc, wait_for_state
 
 STATE_FILE = ("state", "es.vornak.desktop", "window-state.json")
 

@@ -24,10 +24,10 @@ TEST_P(AppProtocols, AreAnsweredByPositionTrustAndGesture) {
   EXPECT_EQ(shell::core::answer_app_protocol(GetParam().request), GetParam().answer);
 }
 
-constexpr auto S = OriginTrust::service, P = OriginTrust::partner, U = OriginTrust::untrusted;
-constexpr auto top = Position::top, frame = Position::frame;
-constexpr auto refuse = AppProtocolAnswer::refuse, hand_over = AppProtocolAnswer::hand_over,
-               prompt = AppProtocolAnswer::engine_prompt;
+constexpr auto S = OriginTrust::Service, P = OriginTrust::Partner, U = OriginTrust::Untrusted;
+constexpr auto top = Position::Top, frame = Position::Frame;
+constexpr auto refuse = AppProtocolAnswer::Refuse, hand_over = AppProtocolAnswer::HandOver,
+               prompt = AppProtocolAnswer::EnginePrompt;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AppProtocols,

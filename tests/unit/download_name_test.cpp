@@ -30,13 +30,13 @@ TEST_P(SafeNames, StayOneFileInTheFolder) {
   const std::string folder = "/home/ana/Descargas";
   EXPECT_EQ(shell::paths::parent(shell::core::download_path(folder, c.suggested, 0, c.rules)),
             folder);
-  if (c.rules == FileNameRules::windows) {
+  if (c.rules == FileNameRules::Windows) {
     EXPECT_EQ(name.find_first_of(":\\/"), std::string::npos) << name;
   }
 }
 
-constexpr auto posix = FileNameRules::posix;
-constexpr auto windows = FileNameRules::windows;
+constexpr auto posix = FileNameRules::Posix;
+constexpr auto windows = FileNameRules::Windows;
 
 INSTANTIATE_TEST_SUITE_P(
     Linux, SafeNames,
@@ -232,11 +232,11 @@ TEST_P(FreeNames, TakeTheFirstNameNoFileHas) {
         tried.push_back(candidate);
         if (c.broken) {
           why = "Permission denied";
-          return shell::core::PlaceOutcome::failed;
+          return shell::core::PlaceOutcome::Failed;
         }
-        if (candidate.size() > c.real_limit) return shell::core::PlaceOutcome::name_too_long;
-        if (c.taken.contains(candidate)) return shell::core::PlaceOutcome::name_taken;
-        return shell::core::PlaceOutcome::placed;
+        if (candidate.size() > c.real_limit) return shell::core::PlaceOutcome::NameTooLong;
+        if (c.taken.contains(candidate)) return shell::core::PlaceOutcome::NameTaken;
+        return shell::core::PlaceOutcome::Placed;
       });
   if (c.expected.empty()) {
     ASSERT_FALSE(placed) << *placed;

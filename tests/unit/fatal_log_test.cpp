@@ -1,13 +1,15 @@
 // The fatal-error log: one line an entry with time, version, runtime and report, in the
-// folder it is given, and bounded in size.
+// folder it is given, and bounded in size; and the reports of exceptions at C boundaries.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
+#include "core/boundary.hpp"
 #include "shell/fatal.hpp"
 
 namespace {
@@ -85,6 +87,26 @@ TEST_F(FatalLog, AnUnwritableFolderIsSkipped) {
   std::ofstream(folder_) << "a file where the folder should be";
   shell::log_fatal_report("skipped");  // must neither throw nor crash
   EXPECT_EQ(read(folder_), "a file where the folder should be");
+}
+
+// Shell code called back from C: an escaping exception is the same logged fatal report on every
+// backend, or, where the caller chose to go on, the same report without the end.
+TEST_F(FatalLog, AnExceptionAtABoundaryEndsTheProcessWithTheLoggedReport) {
+  EXPECT_EXIT(shell::core::at_boundary("the event loop",
+                                       [] { throw std::runtime_error("no memory left"); }),
+              testing::ExitedWithCode(shell::kFatalExitCode),
+              "fatal error: uncaught exception in the event loop: no memory left");
+  EXPECT_NE(read(file()).find(": uncaught exception in the event loop: no memory left\n"),
+            std::string::npos);
+}
+
+TEST_F(FatalLog, AnExceptionAtABoundaryThatMayGoOnIsLoggedAndGivesTheFallback) {
+  EXPECT_EQ(shell::core::at_boundary_or(-1, "a window", [] { return 7; }), 7);
+  EXPECT_EQ(shell::core::at_boundary_or(-1, "a window", []() -> int { throw 42; }), -1);
+  shell::core::at_boundary_or_skip("a task", [] { throw std::logic_error("broken"); });
+  const std::string text = read(file());
+  EXPECT_NE(text.find(": uncaught exception in a window\n"), std::string::npos);
+  EXPECT_NE(text.find(": uncaught exception in a task: broken\n"), std::string::npos);
 }
 
 }  // namespace

@@ -129,17 +129,17 @@ TEST(Policy, HostsInAnyCase) {
 // The service's hosts and its partners', over https only.
 TEST(Policy, OriginsAreTheServiceAPartnerOrUntrusted) {
   const std::pair<const char*, shell::OriginTrust> cases[] = {
-      {"https://vornak.es/", shell::OriginTrust::service},
-      {"https://app.vornak.app:8443/", shell::OriginTrust::service},
-      {"https://js.stripe.com/", shell::OriginTrust::partner},
-      {"https://m.stripe.network/", shell::OriginTrust::partner},
-      {"https://accounts.google.com/", shell::OriginTrust::partner},
-      {"https://sis-t.redsys.es:25443/", shell::OriginTrust::partner},
-      {"http://vornak.es/", shell::OriginTrust::untrusted},
-      {"http://js.stripe.com/", shell::OriginTrust::untrusted},
-      {"https://evilvornak.es/", shell::OriginTrust::untrusted},
-      {"https://www.google.com/", shell::OriginTrust::untrusted},
-      {"wss://vornak.es/", shell::OriginTrust::untrusted},
+      {"https://vornak.es/", shell::OriginTrust::Service},
+      {"https://app.vornak.app:8443/", shell::OriginTrust::Service},
+      {"https://js.stripe.com/", shell::OriginTrust::Partner},
+      {"https://m.stripe.network/", shell::OriginTrust::Partner},
+      {"https://accounts.google.com/", shell::OriginTrust::Partner},
+      {"https://sis-t.redsys.es:25443/", shell::OriginTrust::Partner},
+      {"http://vornak.es/", shell::OriginTrust::Untrusted},
+      {"http://js.stripe.com/", shell::OriginTrust::Untrusted},
+      {"https://evilvornak.es/", shell::OriginTrust::Untrusted},
+      {"https://www.google.com/", shell::OriginTrust::Untrusted},
+      {"wss://vornak.es/", shell::OriginTrust::Untrusted},
   };
   for (const auto& [address, trust] : cases) {
     auto parsed = url::parse(address);

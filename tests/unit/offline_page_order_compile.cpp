@@ -7,16 +7,18 @@
 
 namespace shell::platform::gtk {
 
-void make_offline_page(WebKitWebView* view, TopLevelWindow& window) {
+void make_offline_page(WebKitWebView* view, TopLevelWindow& window, SignalConnections& signals) {
 #if defined(FROM_A_BARE_VIEW)
   const OfflinePage page(view);
   (void)window;
+  (void)signals;
 #elif defined(FROM_A_FORGED_PROOF)
   const NavigationPolicyInstalled proof(view);
   const OfflinePage page(proof);
   (void)window;
+  (void)signals;
 #else
-  const auto policy = install_navigation_policy(view, window);
+  const auto policy = install_navigation_policy(view, window, signals);
   const OfflinePage page(policy);
 #endif
 }

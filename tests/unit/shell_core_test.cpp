@@ -113,10 +113,10 @@ TEST(HostStrip, NamesEveryTopDocumentButTheServices) {
   // The service on vornak.es, a partner on stripe.com, nobody else.
   const shell::OriginClassifier classify = [](const url::Url& origin) {
     const std::string_view host = origin.hostname();
-    if (origin.scheme() != "https") return shell::OriginTrust::untrusted;
-    if (host == "vornak.es" || host.ends_with(".vornak.es")) return shell::OriginTrust::service;
-    if (host == "stripe.com" || host.ends_with(".stripe.com")) return shell::OriginTrust::partner;
-    return shell::OriginTrust::untrusted;
+    if (origin.scheme() != "https") return shell::OriginTrust::Untrusted;
+    if (host == "vornak.es" || host.ends_with(".vornak.es")) return shell::OriginTrust::Service;
+    if (host == "stripe.com" || host.ends_with(".stripe.com")) return shell::OriginTrust::Partner;
+    return shell::OriginTrust::Untrusted;
   };
   const std::pair<std::string, std::optional<std::string>> rows[] = {
       {"https://vornak.es/dashboard/", std::nullopt},

@@ -27,9 +27,9 @@ TEST_P(Sources, AreClassifiedByTheirOrigin) {
   std::string seen;
   const shell::OriginClassifier classify = [&](const url::Url& origin) {
     seen = origin.href();
-    if (origin.host() == "vornak.es") return OriginTrust::service;
-    if (origin.host() == "js.stripe.com") return OriginTrust::partner;
-    return OriginTrust::untrusted;
+    if (origin.host() == "vornak.es") return OriginTrust::Service;
+    if (origin.host() == "js.stripe.com") return OriginTrust::Partner;
+    return OriginTrust::Untrusted;
   };
   EXPECT_EQ(shell::core::classify_source(classify, c.address), c.trust);
   EXPECT_EQ(seen, c.seen);
@@ -38,21 +38,21 @@ TEST_P(Sources, AreClassifiedByTheirOrigin) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Sources,
     testing::Values(
-        SourceCase{"https://vornak.es/facturas/1?x#y", OriginTrust::service, "https://vornak.es/"},
-        SourceCase{"https://vornak.es:8443", OriginTrust::service, "https://vornak.es:8443/"},
-        SourceCase{"blob:https://vornak.es/0b1c", OriginTrust::service, "https://vornak.es/"},
-        SourceCase{"https://js.stripe.com/v3/", OriginTrust::partner, "https://js.stripe.com/"},
-        SourceCase{"blob:https://evil.example/0b1c", OriginTrust::untrusted,
+        SourceCase{"https://vornak.es/facturas/1?x#y", OriginTrust::Service, "https://vornak.es/"},
+        SourceCase{"https://vornak.es:8443", OriginTrust::Service, "https://vornak.es:8443/"},
+        SourceCase{"blob:https://vornak.es/0b1c", OriginTrust::Service, "https://vornak.es/"},
+        SourceCase{"https://js.stripe.com/v3/", OriginTrust::Partner, "https://js.stripe.com/"},
+        SourceCase{"blob:https://evil.example/0b1c", OriginTrust::Untrusted,
                    "https://evil.example/"},
-        SourceCase{"https://evil.example/", OriginTrust::untrusted, "https://evil.example/"},
-        SourceCase{"data:application/pdf;base64,JVBERi0=", OriginTrust::untrusted, ""},
-        SourceCase{"blob:null/0b1c", OriginTrust::untrusted, ""},
-        SourceCase{"about:blank", OriginTrust::untrusted, ""},
-        SourceCase{"null", OriginTrust::untrusted, ""},
-        SourceCase{"", OriginTrust::untrusted, ""}));
+        SourceCase{"https://evil.example/", OriginTrust::Untrusted, "https://evil.example/"},
+        SourceCase{"data:application/pdf;base64,JVBERi0=", OriginTrust::Untrusted, ""},
+        SourceCase{"blob:null/0b1c", OriginTrust::Untrusted, ""},
+        SourceCase{"about:blank", OriginTrust::Untrusted, ""},
+        SourceCase{"null", OriginTrust::Untrusted, ""},
+        SourceCase{"", OriginTrust::Untrusted, ""}));
 
 TEST(Sources, WithoutAClassifierEverySourceIsTheService) {
-  EXPECT_EQ(shell::core::classify_source({}, "data:,x"), OriginTrust::service);
+  EXPECT_EQ(shell::core::classify_source({}, "data:,x"), OriginTrust::Service);
 }
 
 struct PositionCase {
@@ -72,19 +72,19 @@ TEST_P(Positions, AreTheTopOnlyForTheTopDocumentsOrigin) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Positions,
     testing::Values(
-        PositionCase{"https://vornak.es/a", "https://vornak.es/dashboard/", Position::top},
-        PositionCase{"blob:https://vornak.es/0b1c", "https://vornak.es/", Position::top},
-        PositionCase{"https://js.stripe.com/x", "https://js.stripe.com/pay", Position::top},
+        PositionCase{"https://vornak.es/a", "https://vornak.es/dashboard/", Position::Top},
+        PositionCase{"blob:https://vornak.es/0b1c", "https://vornak.es/", Position::Top},
+        PositionCase{"https://js.stripe.com/x", "https://js.stripe.com/pay", Position::Top},
         // another host, port or scheme of the same site is another origin
-        PositionCase{"https://js.stripe.com/x", "https://vornak.es/", Position::frame},
-        PositionCase{"https://app.vornak.es/", "https://vornak.es/", Position::frame},
-        PositionCase{"https://vornak.es:8443/", "https://vornak.es/", Position::frame},
-        PositionCase{"http://vornak.es/", "https://vornak.es/", Position::frame},
+        PositionCase{"https://js.stripe.com/x", "https://vornak.es/", Position::Frame},
+        PositionCase{"https://app.vornak.es/", "https://vornak.es/", Position::Frame},
+        PositionCase{"https://vornak.es:8443/", "https://vornak.es/", Position::Frame},
+        PositionCase{"http://vornak.es/", "https://vornak.es/", Position::Frame},
         // opaque origins equal nothing, themselves included
-        PositionCase{"data:text/html,x", "data:text/html,x", Position::frame},
-        PositionCase{"about:blank", "about:blank", Position::frame},
-        PositionCase{"", "", Position::frame},
-        PositionCase{"https://vornak.es/", "", Position::frame}));
+        PositionCase{"data:text/html,x", "data:text/html,x", Position::Frame},
+        PositionCase{"about:blank", "about:blank", Position::Frame},
+        PositionCase{"", "", Position::Frame},
+        PositionCase{"https://vornak.es/", "", Position::Frame}));
 
 // One row per kind of origin and position: every question's answer.
 struct DecisionCase {
@@ -102,23 +102,23 @@ TEST_P(Decisions, AnswerEveryQuestionAlike) {
   EXPECT_EQ(is_trusted(c.trust, c.position), c.trusted);
   EXPECT_EQ(may_show_script_dialog(c.trust, c.position), c.trusted);
   EXPECT_EQ(answer_challenge(c.trust, c.position, false),
-            c.trusted ? ChallengeAnswer::prompt : ChallengeAnswer::refuse);
-  EXPECT_EQ(may_ask_permission(c.trust, c.position, PermissionKind::notifications),
+            c.trusted ? ChallengeAnswer::Prompt : ChallengeAnswer::Refuse);
+  EXPECT_EQ(may_ask_permission(c.trust, c.position, PermissionKind::Notifications),
             c.notifications);
   EXPECT_EQ(may_start_download(c.trust, c.position), c.trusted);
   EXPECT_EQ(may_launch_external(c.trust, c.position), c.trusted);
   // The proxy's challenge is the engine's, whoever asked; other permissions never are asked.
-  EXPECT_EQ(answer_challenge(c.trust, c.position, true), ChallengeAnswer::prompt);
-  EXPECT_FALSE(may_ask_permission(c.trust, c.position, PermissionKind::other));
+  EXPECT_EQ(answer_challenge(c.trust, c.position, true), ChallengeAnswer::Prompt);
+  EXPECT_FALSE(may_ask_permission(c.trust, c.position, PermissionKind::Other));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Decisions,
-    testing::Values(DecisionCase{OriginTrust::service, Position::top, true, true},
-                    DecisionCase{OriginTrust::service, Position::frame, true, true},
-                    DecisionCase{OriginTrust::partner, Position::top, true, false},
-                    DecisionCase{OriginTrust::partner, Position::frame, false, false},
-                    DecisionCase{OriginTrust::untrusted, Position::top, false, false},
-                    DecisionCase{OriginTrust::untrusted, Position::frame, false, false}));
+    testing::Values(DecisionCase{OriginTrust::Service, Position::Top, true, true},
+                    DecisionCase{OriginTrust::Service, Position::Frame, true, true},
+                    DecisionCase{OriginTrust::Partner, Position::Top, true, false},
+                    DecisionCase{OriginTrust::Partner, Position::Frame, false, false},
+                    DecisionCase{OriginTrust::Untrusted, Position::Top, false, false},
+                    DecisionCase{OriginTrust::Untrusted, Position::Frame, false, false}));
 
 }  // namespace

@@ -1,5 +1,6 @@
-"""Shared helpers of the Windows executable's tests: paths from the build, and small readers
-for the PNG and ICO files the executable's icon is made of (standard library only)."""
+"""Shared helpers of the Windows executable's tests: paths from the build, and a small reader
+for the ICO files the executable's icon is made of (standard library only; PNG files are read
+with scripts/pngfile.py)."""
 
 import contextlib
 import json
@@ -7,11 +8,14 @@ import os
 import shutil
 import struct
 import subprocess
+import sys
 import time
-import zlib
 from pathlib import Path
 
 import pytest
+
+# The PNG reader the artwork scripts share with the tests.
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "scripts"))
 
 
 # The executable's own texts for a missing runtime and a failed start.
@@ -41,50 +45,6 @@ def exe():
 @pytest.fixture(scope="session")
 def source_dir():
     return _path_from_env("VORNAK_SOURCE_DIR")
-
-
-def png_chunks(data):
-    """[(type, payload)] of a PNG file; fails on a bad signature or CRC."""
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG file"
-    chunks, pos = [], 8
-    while pos < len(data):
-        (length,) = struct.unpack(">I", data[pos:pos + 4])
-        kind = data[pos + 4:pos + 8]
-        payload = data[pos + 8:pos + 8 + length]
-        (crc,) = struct.unpack(">I", data[pos + 8 + length:pos + 12 + length])
-        assert crc == zlib.crc32(kind + payload), f"bad CRC in {kind!r}"
-        chunks.append((kind.decode("ascii"), payload))
-        pos += 12 + length
-    return chunks
-
-
-def _paeth(a, b, c):
-    p = a + b - c
-    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-    if pa <= pb and pa <= pc:
-        return a
-    return b if pb <= pc else c
-
-
-def decode_png(data):
-    """(width, height, rgba bytes) of an 8-bit RGBA, non-interlaced PNG."""
-    chunks = png_chunks(data)
-    width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", chunks[0][1])
-    assert (depth, colour, interlace) == (8, 6, 0), "only 8-bit RGBA, not interlaced"
-    raw = zlib.decompress(b"".join(p for kind, p in chunks if kind == "IDAT"))
-    stride = width * 4
-    out, previous = bytearray(), bytearray(stride)
-    for y in range(height):
-        start = y * (stride + 1)
-        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
-        for i in range(stride):
-            a = line[i - 4] if i >= 4 else 0
-            b = previous[i]
-            c = previous[i - 4] if i >= 4 else 0
-            line[i] = (line[i] + (0, a, b, (a + b) // 2, _paeth(a, b, c))[kind]) & 0xFF
-        out += line
-        previous = line
-    return width, height, bytes(out)
 
 
 def ico_entries(data):
@@ -458,3 +418,49 @@ def running_program(wine, tmp_path_factory, extra_env=None):
             finish(process)
         fake.unregister()
         wine.forget_window_states()
+
+
+# --- The program under a test ----------------------------------------------------------
+
+TITLE = "Vornak Pro Desktop"
+IDENTIFIER = "es.vornak.desktop"
+
+
+def local_app_data(wine):
+    return wine.run("cmd", "/c", "echo", "%LOCALAPPDATA%").stdout.strip()
+
+
+def opened(wine, expect, wait=3):
+    """What reached the default browser since the last call; waits for `expect` entries."""
+    deadline = time.monotonic() + (30 if expect else wait)
+    while time.monotonic() < deadline:
+        if expect and wine.browser_log.exists() and \
+                len(wine.browser_log.read_text().split()) >= len(expect):
+            break
+        time.sleep(0.25)
+    found = wine.browser_log.read_text().split() if wine.browser_log.exists() else []
+    wine.browser_log.unlink(missing_ok=True)
+    return found
+
+
+def fatal_log(wine):
+    """The fatal-error log in the user's state folder, as a Unix path."""
+    folder = wine.run("winepath", "-u", local_app_data(wine) + "\\" + IDENTIFIER).stdout.strip()
+    return Path(folder) / "fatal-errors.log"
+
+
+def start(wine, fake, exe, extra_env=None):
+    env = fake.env() | (extra_env or {})
+    return wine.start(exe, env)
+
+
+def close(fake, process):
+    fake.send("close")
+    code, stderr = finish(process)
+    return code, stderr
+
+
+@pytest.fixture
+def app(tmp_path):
+    """The executable installed in a folder of its own, as the installer lays it out."""
+    return install(tmp_path, env_path("VORNAK_EXE"))

@@ -16,9 +16,8 @@ import time
 
 import pytest
 
-from conftest import finish, read_dialog, windows_path
-from test_webview2_engine import (START_URL, app, fatal_log, opened, start,  # noqa: F401
-                                  wait_started)
+from conftest import (START_URL, TITLE, fatal_log, finish, opened, read_dialog, start,
+                      wait_started, windows_path)
 
 DOWNLOAD_DIALOG = "Descarga en curso"
 LEAVE_DIALOG = "¿Salir del sitio?"
@@ -26,7 +25,7 @@ DOWNLOAD = "https://vornak.es/facturas/factura-17.pdf"
 
 
 @pytest.fixture
-def window(wine, fake, app):  # noqa: F811
+def window(wine, fake, app):
     """The program on its dashboard; closed at the end if a test left it running."""
     fake.register("HKLM")
     process = start(wine, fake, app)
@@ -333,8 +332,6 @@ def test_an_unsound_state_gives_the_first_window(wine, fake, app, no_state, text
 
 # --- One copy per session ---------------------------------------------------------------------
 
-TITLE = "Vornak Pro Desktop"
-
 
 def same_engine(fake):
     """The environment of a start that shares the running copy's engine record (fake.env()
@@ -348,7 +345,7 @@ def shown_windows(wine):
 
 
 def test_a_second_start_brings_the_running_window_forward_and_ends_with_0(wine, fake, window,
-                                                                          app):  # noqa: F811
+                                                                          app):
     fake.send("show", "minimize")
     assert window_now(fake)["minimized"]
     second = wine.start(app, same_engine(fake))
@@ -361,7 +358,7 @@ def test_a_second_start_brings_the_running_window_forward_and_ends_with_0(wine, 
     assert window.poll() is None and len(shown_windows(wine)) == 1
 
 
-def test_two_starts_at_once_give_one_window(wine, fake, app):  # noqa: F811
+def test_two_starts_at_once_give_one_window(wine, fake, app):
     fake.register("HKLM")
     env = fake.env()
     processes = [wine.start(app, env), wine.start(app, env)]

@@ -13,9 +13,8 @@ Both are read from the native windows, as the user sees them."""
 
 import pytest
 
-from conftest import START_URL, env_path, running_program
+from conftest import START_URL, TITLE, env_path, running_program
 
-TITLE = "Vornak Pro Desktop"
 LEAVE = "Pulsa Esc para salir de la pantalla completa"
 VK_ESCAPE = 0x1B
 KEY_DOWN = 0

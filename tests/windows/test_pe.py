@@ -8,7 +8,8 @@ import sys
 import pefile
 import pytest
 
-from conftest import decode_png, ico_entries, png_chunks
+from conftest import ico_entries
+from pngfile import decode_png, png_chunks
 
 ICON_SIZES = [16, 24, 32, 48, 64, 256]
 # The icon group's recorded byte count of each image.

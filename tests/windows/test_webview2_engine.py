@@ -17,11 +17,10 @@ from pathlib import Path
 
 import pytest
 
-from conftest import (DIALOG_TEXT, NO_RUNTIME, RUNTIME_CLIENT, SETUP_FAILURE, START_URL,
-                      FakeRuntime, env_path, finish, install, read_dialog, running_program,
-                      wait_started, windows_path)
-TITLE = "Vornak Pro Desktop"
-IDENTIFIER = "es.vornak.desktop"
+from conftest import (DIALOG_TEXT, IDENTIFIER, NO_RUNTIME, RUNTIME_CLIENT, SETUP_FAILURE,
+                      START_URL, TITLE, FakeRuntime, close, env_path, fatal_log, finish,
+                      local_app_data, opened, read_dialog, running_program, start, wait_started,
+                      windows_path)
 LOCAL = "app://local"
 
 PERMISSION_NOTIFICATIONS, PERMISSION_CAMERA, PERMISSION_GEOLOCATION = 4, 2, 3
@@ -47,45 +46,6 @@ TOP_ONLY = "event listeners can only be added by the top frame"
 
 def same_path(a, b):
     return a.replace("/", "\\").lower() == b.replace("/", "\\").lower()
-
-
-def local_app_data(wine):
-    return wine.run("cmd", "/c", "echo", "%LOCALAPPDATA%").stdout.strip()
-
-
-def opened(wine, expect, wait=3):
-    """What reached the default browser since the last call; waits for `expect` entries."""
-    deadline = time.monotonic() + (30 if expect else wait)
-    while time.monotonic() < deadline:
-        if expect and wine.browser_log.exists() and \
-                len(wine.browser_log.read_text().split()) >= len(expect):
-            break
-        time.sleep(0.25)
-    found = wine.browser_log.read_text().split() if wine.browser_log.exists() else []
-    wine.browser_log.unlink(missing_ok=True)
-    return found
-
-
-def fatal_log(wine):
-    """The fatal-error log in the user's state folder, as a Unix path."""
-    folder = wine.run("winepath", "-u", local_app_data(wine) + "\\" + IDENTIFIER).stdout.strip()
-    return Path(folder) / "fatal-errors.log"
-
-
-def start(wine, fake, exe, extra_env=None):
-    env = fake.env() | (extra_env or {})
-    return wine.start(exe, env)
-
-
-def close(fake, process):
-    fake.send("close")
-    code, stderr = finish(process)
-    return code, stderr
-
-
-@pytest.fixture
-def app(tmp_path):
-    return install(tmp_path, env_path("VORNAK_EXE"))
 
 
 # --- Finding and loading the runtime ----------------------------------------------------
@@ -210,6 +170,24 @@ def test_a_failed_creation_is_tried_again_before_it_ends_with_101(wine, fake, ap
         assert entry.count(f"[HRESULT {code}]") == stderr.count(f"[HRESULT {code}]")
     assert len(fake.calls("CreateWebViewEnvironmentWithOptionsInternal")) == environments
     assert len(fake.calls("ICoreWebView2Environment.CreateCoreWebView2Controller")) == controllers
+
+
+@pytest.mark.parametrize("event", ["NavigationStarting", "ScriptDialogOpening",
+                                   "BasicAuthenticationRequested", "WebResourceRequested"])
+def test_a_guard_the_engine_will_not_install_stops_the_view_being_made(wine, fake, app, event):
+    """A handler that is not there is a guard that is not there: the window does not open on a
+    view without it, and the program ends with the fatal report."""
+    fake.register("HKLM")
+    log = fatal_log(wine)
+    log.unlink(missing_ok=True)
+    process = start(wine, fake, app, {"VORNAK_FAKE_WEBVIEW2_REFUSE_HANDLER": event})
+    code, stderr = finish(process)
+    assert code == 101
+    assert "the web view refused an event handler" in stderr and f"[HRESULT {E_FAIL}]" in stderr
+    assert "the web view refused an event handler" in log.read_text(encoding="utf-8")
+    assert fake.calls("ICoreWebView2.Navigate") == []
+    (closed,) = fake.calls("ICoreWebView2Controller.Close")
+    assert closed["handlers_left"] == ""
 
 
 def test_a_retry_uses_the_runtime_installed_meanwhile(wine, fake, app):

@@ -13,8 +13,9 @@ import time
 import pefile
 import pytest
 
-from conftest import (DIALOG_TEXT, DOWNLOAD_PAGE, NO_RUNTIME, SETUP_FAILURE, decode_png, env_path,
+from conftest import (DIALOG_TEXT, DOWNLOAD_PAGE, NO_RUNTIME, SETUP_FAILURE, env_path,
                       finish, ico_entries, install, read_dialog, windows_path)
+from pngfile import decode_png
 
 
 

@@ -22,7 +22,9 @@ class Service {
   virtual Result<void> initialize(App& app) = 0;
 };
 
-enum class RunEventKind { Ready, ExitRequested, Exit };
+// ExitRequested: the last window has closed (an application may keep the loop alive).
+// Exit: the loop has ended with `exit_code`, and the process ends next.
+enum class RunEventKind { ExitRequested, Exit };
 
 struct RunEvent {
   RunEventKind kind;

@@ -1,5 +1,8 @@
 // The configuration record: the settings an application bakes into its context.
 // Every field has the shell's neutral default; an application sets only what it needs.
+// Fields marked "declared only" are part of the record (an application's context keeps them,
+// and its tests compare the record as a whole) but no part of the shell reads them: setting
+// one changes nothing at run time.
 #pragma once
 
 #include <map>
@@ -22,6 +25,8 @@ struct WindowConfig {
 
 enum class MessagingPattern { Plain, Isolation };
 
+// Declared only: the shell's page security comes from the permission table and the engine's
+// settings, not from these fields.
 struct SecurityConfig {
   std::optional<std::string> csp;
   std::optional<std::string> dev_csp;
@@ -35,6 +40,7 @@ struct SecurityConfig {
   std::map<std::string, std::string> headers;  // extra response headers
 };
 
+// Declared only: the shell makes no tray icon.
 struct TrayConfig {
   std::string icon_path;
 };
@@ -42,10 +48,11 @@ struct TrayConfig {
 struct AppSection {
   std::vector<WindowConfig> windows;
   SecurityConfig security;
-  std::optional<TrayConfig> tray;
-  bool global_object = false;
+  std::optional<TrayConfig> tray;  // declared only
+  bool global_object = false;      // declared only
 };
 
+// Declared only.
 struct BuildSection {
   std::string frontend_dist;  // UTF-8
   std::optional<std::string> dev_url;
@@ -62,7 +69,7 @@ enum class WebviewInstallKind {
 
 struct WebviewInstallMode {
   WebviewInstallKind kind = WebviewInstallKind::DownloadBootstrapper;
-  bool silent = true;
+  bool silent = true;              // declared only
   std::string fixed_runtime_path;  // UTF-8, only for FixedRuntime
 };
 
@@ -70,6 +77,8 @@ struct WindowsBundle {
   WebviewInstallMode webview_install_mode;
 };
 
+// Only `windows` is read by the shell (on Windows, to find the web engine); the rest is
+// declared only.
 struct BundleSection {
   std::vector<std::string> icons;
   WindowsBundle windows;
@@ -79,14 +88,14 @@ struct BundleSection {
 };
 
 struct Config {
-  std::string product_name;
-  std::optional<std::string> main_binary_name;
+  std::string product_name;                     // declared only
+  std::optional<std::string> main_binary_name;  // declared only
   std::string version;
   std::string identifier;
   AppSection app;
   BuildSection build;
   BundleSection bundle;
-  std::map<std::string, std::string> modules;  // per-module configuration
+  std::map<std::string, std::string> modules;  // per-module configuration; declared only
 
   // The name of the application's own folders under the user's base folders (data, cache,
   // state): its identifier, or "shell" when it has none.

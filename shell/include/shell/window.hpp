@@ -36,9 +36,9 @@ using NavigationHook = std::function<bool(const url::Url&)>;
 // showing a script dialog, asking for HTTP credentials or for a permission, starting a
 // download or launching another application.
 enum class OriginTrust {
-  service,    // trusted wherever it appears: the top document or any frame
-  partner,    // trusted only as the window's top document
-  untrusted,  // trusted nowhere
+  Service,    // trusted wherever it appears: the top document or any frame
+  Partner,    // trusted only as the window's top document
+  Untrusted,  // trusted nowhere
 };
 
 // Called on the main thread with an origin (scheme, host and port, as a URL). It must only

@@ -3,11 +3,11 @@
 namespace shell::core {
 
 AppProtocolAnswer answer_app_protocol(const AppProtocolRequest& request) noexcept {
-  if (request.position != Position::top || !may_launch_external(request.initiator, Position::top) ||
+  if (request.position != Position::Top || !may_launch_external(request.initiator, Position::Top) ||
       !request.user_initiated || request.gesture_spent) {
-    return AppProtocolAnswer::refuse;
+    return AppProtocolAnswer::Refuse;
   }
-  return request.opener_scheme ? AppProtocolAnswer::hand_over : AppProtocolAnswer::engine_prompt;
+  return request.opener_scheme ? AppProtocolAnswer::HandOver : AppProtocolAnswer::EnginePrompt;
 }
 
 }  // namespace shell::core

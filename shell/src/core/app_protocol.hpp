@@ -9,14 +9,14 @@
 namespace shell::core {
 
 enum class AppProtocolAnswer {
-  refuse,         // nothing opens, and the engine's "open this app?" prompt is not shown
-  hand_over,      // to the opener (http, https, mailto, tel), instead of the engine
-  engine_prompt,  // the engine asks the user whether to open the protocol's application
+  Refuse,        // nothing opens, and the engine's "open this app?" prompt is not shown
+  HandOver,      // to the opener (http, https, mailto, tel), instead of the engine
+  EnginePrompt,  // the engine asks the user whether to open the protocol's application
 };
 
 struct AppProtocolRequest {
-  OriginTrust initiator = OriginTrust::untrusted;
-  Position position = Position::frame;
+  OriginTrust initiator = OriginTrust::Untrusted;
+  Position position = Position::Frame;
   bool user_initiated = false;
   // A launch was already let through for the user's current gesture.
   bool gesture_spent = false;

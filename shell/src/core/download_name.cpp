@@ -132,7 +132,7 @@ std::string safe_download_name(std::string_view suggested, FileNameRules rules,
   std::string name = without_invisible_controls(suggested);
   // A leading dot hides the file (and names a shell's or a program's start-up file).
   name.erase(0, name.find_first_not_of('.'));
-  if (rules == FileNameRules::windows) {
+  if (rules == FileNameRules::Windows) {
     // Drive ("D:evil.exe") and stream ("factura.pdf:hidden.exe") colons among the rest.
     std::ranges::replace_if(name, forbidden_on_windows, '_');
     // Windows drops them when it opens the file, so "a.exe." would be saved as "a.exe".
@@ -140,7 +140,7 @@ std::string safe_download_name(std::string_view suggested, FileNameRules rules,
   }
   if (name.empty()) name = kFallbackName;
   name = numbered_download_name(name, 0, max_bytes);
-  if (rules == FileNameRules::windows) {
+  if (rules == FileNameRules::Windows) {
     // Judged on the name as shortened: "CON", 260 spaces and "x.pdf" is cut to "CON.pdf".
     trim_trailing_dots_and_spaces(name);
     if (name.empty()) name = kFallbackName;
@@ -170,17 +170,17 @@ Result<std::string> place_under_free_name(
     std::string candidate = numbered_download_name(name, n, max_bytes);
     std::string why;
     switch (place(candidate, why)) {
-      case PlaceOutcome::placed:
+      case PlaceOutcome::Placed:
         return candidate;
-      case PlaceOutcome::name_taken:
+      case PlaceOutcome::NameTaken:
         ++n;
         break;
-      case PlaceOutcome::name_too_long:
+      case PlaceOutcome::NameTooLong:
         // A file system with a shorter limit than it says.
         if (max_bytes <= kShortestLimit) return fail(why.empty() ? "file name too long" : why);
         max_bytes = max_bytes * 3 / 4;
         break;
-      case PlaceOutcome::failed:
+      case PlaceOutcome::Failed:
         return fail(why.empty() ? "the file could not be placed" : why);
     }
   }

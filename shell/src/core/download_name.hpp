@@ -12,13 +12,13 @@
 namespace shell::core {
 
 enum class FileNameRules {
-  posix,    // '/' separates components; NUL is the only other byte a name cannot hold
-  windows,  // also '\\', drive and stream colons, <>"|?*, control characters, device names,
+  Posix,    // '/' separates components; NUL is the only other byte a name cannot hold
+  Windows,  // also '\\', drive and stream colons, <>"|?*, control characters, device names,
             // trailing dots and spaces
 #ifdef _WIN32
-  native = windows,
+  Native = Windows,
 #else
-  native = posix,
+  Native = Posix,
 #endif
 };
 
@@ -47,7 +47,7 @@ inline constexpr std::size_t kMaxExtensionBytes = 16;
 
 // `folder` / the n-th name for `suggested`, as UTF-8; its parent is always `folder`.
 [[nodiscard]] std::string download_path(std::string_view folder, std::string_view suggested,
-                                        unsigned n, FileNameRules rules = FileNameRules::native,
+                                        unsigned n, FileNameRules rules = FileNameRules::Native,
                                         std::size_t max_bytes = kMaxFileNameBytes);
 
 }  // namespace shell::core
@@ -56,10 +56,10 @@ namespace shell::core {
 
 // What happened when a backend tried to place a file under one name.
 enum class PlaceOutcome {
-  placed,         // the file is there now
-  name_taken,     // a file of that name exists and was left alone
-  name_too_long,  // the folder's file system refused the name's length
-  failed,         // anything else: no other name will do better
+  Placed,       // the file is there now
+  NameTaken,    // a file of that name exists and was left alone
+  NameTooLong,  // the folder's file system refused the name's length
+  Failed,       // anything else: no other name will do better
 };
 
 // The file-name limit to plan with in a folder whose system reports `reported` bytes (zero or

@@ -7,7 +7,7 @@ namespace shell::core {
 
 std::optional<std::string> host_strip(const OriginClassifier& classify,
                                       std::string_view top_document) {
-  if (classify_source(classify, top_document) == OriginTrust::service) return std::nullopt;
+  if (classify_source(classify, top_document) == OriginTrust::Service) return std::nullopt;
   const auto parsed = url::parse(top_document);
   if (!parsed) return std::string("?");
   // A blob: is named by the origin that made it.

@@ -40,14 +40,6 @@ constexpr std::array kZoomLevels = {0.3,  0.5, 0.67, 0.8, 0.9, 1.0, 1.1,
 
 }  // namespace
 
-std::span<const KeyShortcut> key_shortcuts() noexcept {
-  return kKeys;
-}
-
-std::span<const ButtonShortcut> button_shortcuts() noexcept {
-  return kButtons;
-}
-
 std::optional<Action> action_for_key(std::string_view key, std::uint8_t modifiers) noexcept {
   for (const auto& shortcut : kKeys) {
     if (shortcut.key == key && shortcut.modifiers == modifiers) return shortcut.action;

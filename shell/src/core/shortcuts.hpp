@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string_view>
 
 namespace shell::core {
@@ -80,11 +79,6 @@ struct ButtonShortcut {
   unsigned button;  // X button number
   Action action;
 };
-
-// Every key the window takes for itself; the page gets all others.
-[[nodiscard]] std::span<const KeyShortcut> key_shortcuts() noexcept;
-// Mouse buttons with no modifier held.
-[[nodiscard]] std::span<const ButtonShortcut> button_shortcuts() noexcept;
 
 // The action of a key, given its keysym name (letters in lower case) and the modifiers held.
 [[nodiscard]] std::optional<Action> action_for_key(std::string_view key,

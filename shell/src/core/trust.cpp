@@ -22,30 +22,39 @@ std::optional<std::string> origin_of(std::string_view address) {
 }  // namespace
 
 OriginTrust classify_source(const OriginClassifier& classify, std::string_view address) {
-  if (!classify) return OriginTrust::service;
+  if (!classify) return OriginTrust::Service;
   const auto origin = origin_of(address);
-  if (!origin) return OriginTrust::untrusted;
+  if (!origin) return OriginTrust::Untrusted;
   const auto origin_url = url::parse(*origin);
-  return origin_url ? classify(*origin_url) : OriginTrust::untrusted;
+  return origin_url ? classify(*origin_url) : OriginTrust::Untrusted;
 }
 
 Position position_by_origin(std::string_view asking, std::string_view top_document) noexcept {
   try {
     const auto asker = origin_of(asking);
-    return asker && asker == origin_of(top_document) ? Position::top : Position::frame;
+    return asker && asker == origin_of(top_document) ? Position::Top : Position::Frame;
   } catch (...) {
-    return Position::frame;  // no memory to compare: the less trusted position
+    return Position::Frame;  // no memory to compare: the less trusted position
+  }
+}
+
+Asker judge_asker(const OriginClassifier& classify, std::string_view asker,
+                  std::string_view top_document) noexcept {
+  try {
+    return {classify_source(classify, asker), position_by_origin(asker, top_document)};
+  } catch (...) {
+    return {};
   }
 }
 
 bool is_trusted(OriginTrust trust, Position position) noexcept {
   switch (trust) {
-    case OriginTrust::service:
+    case OriginTrust::Service:
       return true;
-    case OriginTrust::partner:
+    case OriginTrust::Partner:
       // Only there does the engine title its dialogs with the partner's own address.
-      return position == Position::top;
-    case OriginTrust::untrusted:
+      return position == Position::Top;
+    case OriginTrust::Untrusted:
       return false;
   }
   return false;
@@ -56,15 +65,15 @@ bool may_show_script_dialog(OriginTrust trust, Position position) noexcept {
 }
 
 ChallengeAnswer answer_challenge(OriginTrust trust, Position position, bool for_proxy) noexcept {
-  if (for_proxy) return ChallengeAnswer::prompt;
-  return is_trusted(trust, position) ? ChallengeAnswer::prompt : ChallengeAnswer::refuse;
+  if (for_proxy) return ChallengeAnswer::Prompt;
+  return is_trusted(trust, position) ? ChallengeAnswer::Prompt : ChallengeAnswer::Refuse;
 }
 
 bool may_ask_permission(OriginTrust trust, Position /*position*/, PermissionKind kind) noexcept {
   // The engines keep a grant for the origin, not for the place it was given in: a partner
   // granted as the top document could then notify from a frame inside any page. Only the
   // service, trusted wherever it appears, is asked.
-  return kind == PermissionKind::notifications && trust == OriginTrust::service;
+  return kind == PermissionKind::Notifications && trust == OriginTrust::Service;
 }
 
 bool may_start_download(OriginTrust initiator, Position position) noexcept {

@@ -10,15 +10,15 @@
 namespace shell::core {
 
 // Where the asking document is: the window's top document, or a frame inside it.
-enum class Position { top, frame };
+enum class Position { Top, Frame };
 
 // What a page asks permission for. Notifications are the only permission a page can get.
-enum class PermissionKind { notifications, other };
+enum class PermissionKind { Notifications, Other };
 
 // What is done with an HTTP authentication challenge.
 enum class ChallengeAnswer {
-  prompt,  // the engine's own credential dialog
-  refuse,  // no dialog: the request goes on without credentials (the page gets its 401)
+  Prompt,  // the engine's own credential dialog
+  Refuse,  // no dialog: the request goes on without credentials (the page gets its 401)
 };
 
 // The trust of the origin of `address` (the origin inside a blob: URL). An address that does
@@ -33,6 +33,16 @@ enum class ChallengeAnswer {
 // otherwise, and a frame whenever either origin is opaque or either address does not parse.
 [[nodiscard]] Position position_by_origin(std::string_view asking,
                                           std::string_view top_document) noexcept;
+
+// Who asks, where the engine names the asker by its address or origin but not its frame: the
+// asker's trust, and its position against `top_document`. Untrusted, in a frame, when it cannot
+// be told (an address that does not parse, an opaque origin, no memory).
+struct Asker {
+  OriginTrust trust = OriginTrust::Untrusted;
+  Position position = Position::Frame;
+};
+[[nodiscard]] Asker judge_asker(const OriginClassifier& classify, std::string_view asker,
+                                std::string_view top_document) noexcept;
 
 // The service anywhere; a partner as the top document only; no one else.
 [[nodiscard]] bool is_trusted(OriginTrust trust, Position position) noexcept;

@@ -23,6 +23,17 @@ def wait_until(condition, what, timeout=30.0, interval=0.05):
         time.sleep(interval)
 
 
+def poll(condition, timeout, interval=0.1):
+    """condition()'s first true value within `timeout` seconds, or its last value: for a wait
+    that may rightly end with nothing (a file that must not appear)."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value or time.monotonic() >= deadline:
+            return value
+        time.sleep(interval)
+
+
 def assert_window_stayed(service, since):
     """The dashboard's document is still the one in the window: it keeps beating after `since`,
     and no other top-level page has loaded."""

@@ -196,10 +196,19 @@ HRESULT WebView::closed_call(const char* method) {
   return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
 }
 
+// VORNAK_FAKE_WEBVIEW2_REFUSE_HANDLER=<event> makes adding a handler for that event of the
+// view fail with E_FAIL, as an add_ method may (each returns an HRESULT).
+namespace {
+bool refuses_handler(const wchar_t* event) {
+  return fake_webview2::environment(L"VORNAK_FAKE_WEBVIEW2_REFUSE_HANDLER") == event;
+}
+}  // namespace
+
 #define FAKE_EVENT(event, handler, list, interface)                         \
   HRESULT WebView::add_##event(handler* h, EventRegistrationToken* token) { \
     Record("call", interface ".add_" #event);                               \
     if (closed_) return closed_call("add_" #event);                         \
+    if (refuses_handler(L"" #event)) return E_FAIL;                         \
     return list.add(h, token);                                              \
   }                                                                         \
   HRESULT WebView::remove_##event(EventRegistrationToken token) {           \

@@ -2,9 +2,9 @@
 
 #include <gdk/x11/gdkx.h>
 
-#include <exception>
 #include <utility>
 
+#include "core/boundary.hpp"
 #include "platform/linux/bridge.hpp"
 #include "platform/linux/single_instance.hpp"
 #include "shell/fatal.hpp"
@@ -20,23 +20,6 @@ Result<std::unique_ptr<Backend>> make_backend(const Context& context) {
 }  // namespace shell::platform
 
 namespace shell::platform::gtk {
-
-namespace {
-
-// Runs shell code from a GLib callback: an exception must not unwind into C, so one ends the
-// process as a fatal error.
-template <class F>
-void run_or_die(F&& body) noexcept {
-  try {
-    std::forward<F>(body)();
-  } catch (const std::exception& e) {
-    fatal(std::string("uncaught exception in the event loop: ") + e.what());
-  } catch (...) {
-    fatal("uncaught exception in the event loop");
-  }
-}
-
-}  // namespace
 
 Result<std::unique_ptr<GtkBackend>> GtkBackend::create(const Context& context) {
   set_fatal_runtime_version("WebKitGTK " + std::to_string(webkit_get_major_version()) + "." +
@@ -70,14 +53,15 @@ GtkBackend::GtkBackend(const Context& context, GObjectPtr<GtkApplication> applic
 }
 
 GtkBackend::~GtkBackend() {
-  g_signal_handlers_disconnect_by_data(application_.get(), this);
+  // No window-removed handler runs while the windows close.
+  signals_.disconnect_all();
   close_windows_and_bridge();
 }
 
 int GtkBackend::run(LoopCallbacks callbacks) {
   callbacks_ = std::move(callbacks);
-  g_signal_connect(application_.get(), "activate", G_CALLBACK(&GtkBackend::on_activate), this);
-  g_signal_connect(application_.get(), "window-removed", G_CALLBACK(&GtkBackend::on_window_removed),
+  signals_.connect(application_.get(), "activate", G_CALLBACK(&GtkBackend::on_activate), this);
+  signals_.connect(application_.get(), "window-removed", G_CALLBACK(&GtkBackend::on_window_removed),
                    this);
   const int status = g_application_run(G_APPLICATION(application_.get()), 0, nullptr);
   return exit_code_ != 0 ? exit_code_ : status;
@@ -93,7 +77,7 @@ void GtkBackend::on_activate(GApplication* application, gpointer self) noexcept 
   backend.ready_ = true;
   // The loop ends when the last window is gone (or on exit()), not when activate returns.
   g_application_hold(application);
-  run_or_die([&] {
+  core::at_boundary("the event loop", [&] {
     if (backend.callbacks_.on_ready) backend.callbacks_.on_ready();
   });
 }
@@ -103,7 +87,7 @@ void GtkBackend::on_window_removed(GtkApplication* application, GtkWindow* /*win
   auto& backend = *static_cast<GtkBackend*>(self);
   if (gtk_application_get_windows(application) != nullptr) return;
   bool keep_running = false;
-  run_or_die([&] {
+  core::at_boundary("the event loop", [&] {
     if (backend.callbacks_.keep_running_without_windows) {
       keep_running = backend.callbacks_.keep_running_without_windows();
     }

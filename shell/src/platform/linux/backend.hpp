@@ -9,6 +9,7 @@
 
 #include "platform/common_backend.hpp"
 #include "platform/linux/gobject_ptr.hpp"
+#include "platform/linux/signal_connections.hpp"
 #include "platform/linux/web_view.hpp"
 #include "platform/linux/window.hpp"
 
@@ -52,6 +53,7 @@ class GtkBackend final : public CommonBackend<GtkBackend, TopLevelWindow, PageBr
   LoopCallbacks callbacks_;
   bool ready_ = false;
   int exit_code_ = 0;
+  SignalConnections signals_;  // on application_
 };
 
 }  // namespace shell::platform::gtk

@@ -74,8 +74,8 @@ void add_script(WebKitUserContentManager* manager, std::string_view source, cons
 PageBridge::PageBridge(GtkBackend& backend) : host_(backend), bridge_(backend.context(), host_) {}
 
 PageBridge::~PageBridge() {
+  // Each attachment's handler ends with it.
   for (auto& a : attachments_) {
-    g_signal_handlers_disconnect_by_data(a.manager, &a);
     g_object_weak_unref(G_OBJECT(a.manager), &PageBridge::on_manager_gone, &a);
   }
 }
@@ -83,13 +83,12 @@ PageBridge::~PageBridge() {
 void PageBridge::attach(TopLevelWindow& window, WebKitUserContentManager* manager) {
   const std::string world(kScriptWorld);
   const std::string handler(kMessageHandler);
-  auto& a =
-      attachments_.emplace_back(Attachment{this, window.label(), window.web_view_label(), manager});
+  auto& a = attachments_.emplace_back(this, window.label(), manager);
 
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(),
                                                                          world.c_str());
   const std::string signal = "script-message-with-reply-received::" + handler;
-  g_signal_connect(manager, signal.c_str(), G_CALLBACK(&PageBridge::on_message), &a);
+  a.signals.connect(manager, signal.c_str(), G_CALLBACK(&PageBridge::on_message), &a);
   g_object_weak_ref(G_OBJECT(manager), &PageBridge::on_manager_gone, &a);
 
   add_script(manager, kRelay, world.c_str());
@@ -105,8 +104,8 @@ gboolean PageBridge::on_message(WebKitUserContentManager* /*manager*/, JSCValue*
     if (jsc_value_is_string(value)) {
       GCharPtr text(jsc_value_to_string(value));
       if (auto relayed = read_relayed(text.get())) {
-        answer = a.bridge->bridge_.answer(relayed->first, std::move(relayed->second),
-                                          a.window_label, a.webview_label);
+        answer =
+            a.bridge->bridge_.answer(relayed->first, std::move(relayed->second), a.label, a.label);
       }
     }
     // No answer for what is not a request; the relay ignores anything but a text.
@@ -125,8 +124,8 @@ void PageBridge::on_manager_gone(gpointer data, GObject* /*manager*/) noexcept {
   auto* a = static_cast<Attachment*>(data);
   auto* self = a->bridge;
   try {
-    self->host_.forget_webview(a->webview_label);
-    self->bridge_.forget_webview(a->webview_label);
+    self->host_.forget_webview(a->label);
+    self->bridge_.forget_webview(a->label);
   } catch (...) {
     // Forgetting is best effort; the web view is gone either way.
   }

@@ -16,6 +16,7 @@
 
 #include "bridge/bridge.hpp"
 #include "platform/linux/bridge_host.hpp"
+#include "platform/linux/signal_connections.hpp"
 
 namespace shell::platform::gtk {
 
@@ -38,9 +39,9 @@ class PageBridge {
  private:
   struct Attachment {
     PageBridge* bridge;
-    std::string window_label;
-    std::string webview_label;
+    std::string label;                  // the window's, which its web view bears too
     WebKitUserContentManager* manager;  // watched with a weak reference
+    SignalConnections signals{};        // on manager
   };
 
   static gboolean on_message(WebKitUserContentManager* manager, JSCValue* value,

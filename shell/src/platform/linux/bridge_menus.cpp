@@ -10,6 +10,7 @@
 #include "platform/linux/backend.hpp"
 #include "platform/linux/bridge_host.hpp"
 #include "platform/linux/gobject_ptr.hpp"
+#include "platform/linux/signal_connections.hpp"
 #include "platform/linux/window.hpp"
 
 namespace shell::platform::gtk {
@@ -27,17 +28,15 @@ struct BridgeHost::MenuActions {
   GObjectPtr<GMenu> model;
   GtkWidget* popover = nullptr;  // popups only; parented to a web view
   bool closed = false;
+  SignalConnections signals;  // on the actions and the popover
 
   ~MenuActions() {
-    for (std::size_t i = 0; i < actions.size(); ++i) {
-      g_signal_handlers_disconnect_by_data(actions[i].get(), targets[i].get());
-      g_action_map_remove_action(G_ACTION_MAP(application), names[i].c_str());
+    // No handler runs while the actions and the popover go.
+    signals.disconnect_all();
+    for (const auto& name : names) {
+      g_action_map_remove_action(G_ACTION_MAP(application), name.c_str());
     }
-    if (popover != nullptr) {
-      g_signal_handlers_disconnect_matched(popover, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
-                                           reinterpret_cast<gpointer>(&on_popup_closed), nullptr);
-      gtk_widget_unparent(popover);
-    }
+    if (popover != nullptr) gtk_widget_unparent(popover);
   }
 };
 
@@ -130,8 +129,8 @@ GMenuModel* BridgeHost::build_model(const std::string& key, const std::shared_pt
           g_simple_action_set_enabled(action.get(), node->enabled);
           auto& target =
               acts->targets.emplace_back(std::make_unique<ActionTarget>(ActionTarget{this, node}));
-          g_signal_connect(action.get(), "activate", G_CALLBACK(&BridgeHost::on_action),
-                           target.get());
+          acts->signals.connect(action.get(), "activate", G_CALLBACK(&BridgeHost::on_action),
+                                target.get());
           g_action_map_add_action(G_ACTION_MAP(acts->application), G_ACTION(action.get()));
           const auto detailed = "app." + name;
           auto item = adopt(g_menu_item_new(node->text.c_str(), detailed.c_str()));
@@ -186,7 +185,8 @@ Result<void> BridgeHost::popup_menu(std::string_view window_label, std::shared_p
   const auto key = "popup/" + std::to_string(next_popup_++);
   GMenuModel* model = build_model(key, menu);
   GtkWidget* popover = gtk_popover_menu_new_from_model(model);
-  menu_actions_[key]->popover = popover;
+  auto& acts = *menu_actions_[key];
+  acts.popover = popover;
   gtk_widget_set_parent(popover, view);
   const GdkRectangle rect{static_cast<int>(point.x), static_cast<int>(point.y), 1, 1};
   gtk_popover_set_pointing_to(GTK_POPOVER(popover), &rect);
@@ -195,7 +195,7 @@ Result<void> BridgeHost::popup_menu(std::string_view window_label, std::shared_p
 
   // "closed" comes before the chosen item's action runs, so the popup's actions are dropped
   // later, from an idle sweep.
-  g_signal_connect(popover, "closed", G_CALLBACK(&BridgeHost::on_popup_closed), this);
+  acts.signals.connect(popover, "closed", G_CALLBACK(&BridgeHost::on_popup_closed), this);
   gtk_popover_popup(GTK_POPOVER(popover));
   return {};
 }

@@ -28,17 +28,16 @@ GtkWidget* make_question(GtkWindow* parent, const char* title, const char* text,
 
 CloseRequests::CloseRequests(GtkWindow* window, ViewDownloads& downloads)
     : window_(window), downloads_(downloads), view_(downloads.view()) {
-  g_signal_connect(window_, "close-request", G_CALLBACK(&CloseRequests::on_close_request), this);
-  g_signal_connect(view_, "close", G_CALLBACK(&CloseRequests::on_view_close), this);
+  signals_.connect(window_, "close-request", G_CALLBACK(&CloseRequests::on_close_request), this);
+  signals_.connect(view_, "close", G_CALLBACK(&CloseRequests::on_view_close), this);
   // After the origin guards, which let the engine's "leave this page?" through.
-  g_signal_connect(view_, "script-dialog", G_CALLBACK(&CloseRequests::on_script_dialog), this);
-  g_signal_connect(view_, "web-process-terminated",
+  signals_.connect(view_, "script-dialog", G_CALLBACK(&CloseRequests::on_script_dialog), this);
+  signals_.connect(view_, "web-process-terminated",
                    G_CALLBACK(&CloseRequests::on_web_process_terminated), this);
 }
 
 CloseRequests::~CloseRequests() {
-  g_signal_handlers_disconnect_by_data(window_, this);
-  g_signal_handlers_disconnect_by_data(view_, this);
+  signals_.disconnect_all();
   end_question();
 }
 
@@ -50,7 +49,7 @@ void CloseRequests::end_question() noexcept {
     webkit_script_dialog_unref(std::exchange(leave_page_, nullptr));
   }
   if (auto question = std::move(question_)) {
-    g_signal_handlers_disconnect_by_data(question.get(), this);
+    question_signals_.disconnect_all();
     gtk_window_destroy(question.get());
   }
 }
@@ -58,11 +57,11 @@ void CloseRequests::end_question() noexcept {
 gboolean CloseRequests::on_close_request(GtkWindow* /*window*/, gpointer self) noexcept {
   auto& requests = *static_cast<CloseRequests*>(self);
   try {
-    if (requests.step_ == Step::leaving) {
+    if (requests.step_ == Step::Leaving) {
       // Already going.
     } else if (requests.question_) {
       gtk_window_present(requests.question_.get());
-    } else if (requests.step_ == Step::asking_the_page) {
+    } else if (requests.step_ == Step::AskingThePage) {
       // The page has been asked and has not answered. A page that hangs in its handler would
       // keep the window open for good: an unresponsive one loses its say.
       if (!webkit_web_view_get_is_web_process_responsive(requests.view_)) {
@@ -75,7 +74,7 @@ gboolean CloseRequests::on_close_request(GtkWindow* /*window*/, gpointer self) n
     }
   } catch (...) {
     // No question could be shown: the window stays, as it would for "keep".
-    requests.step_ = Step::idle;
+    requests.step_ = Step::Idle;
   }
   return TRUE;
 }
@@ -84,9 +83,10 @@ void CloseRequests::ask_about_downloads() {
   GtkWidget* dialog = make_question(window_, "Descarga en curso",
                                     "Hay una descarga en curso. ¿Cerrar y cancelarla?", nullptr,
                                     "_Cerrar", "_Seguir descargando");
-  g_signal_connect(dialog, "response", G_CALLBACK(&CloseRequests::on_downloads_answer), this);
+  question_signals_.connect(dialog, "response", G_CALLBACK(&CloseRequests::on_downloads_answer),
+                            this);
   question_ = retain(GTK_WINDOW(dialog));
-  step_ = Step::asking_about_downloads;
+  step_ = Step::AskingAboutDownloads;
   gtk_window_present(GTK_WINDOW(dialog));
 }
 
@@ -94,14 +94,14 @@ void CloseRequests::on_downloads_answer(GtkDialog* /*dialog*/, int response,
                                         gpointer self) noexcept {
   auto& requests = *static_cast<CloseRequests*>(self);
   requests.end_question();
-  requests.step_ = Step::idle;
+  requests.step_ = Step::Idle;
   if (response != GTK_RESPONSE_ACCEPT) return;
   // The page has the last word; the downloads are cancelled only once it lets the window go.
   requests.ask_the_page();  // may delete this object
 }
 
 void CloseRequests::ask_the_page() {
-  step_ = Step::asking_the_page;
+  step_ = Step::AskingThePage;
   // Runs the page's "beforeunload"; "close" follows when the page may go, at once without a
   // handler (or without a page process). Nothing may touch this object after the call.
   webkit_web_view_try_close(view_);
@@ -111,14 +111,14 @@ gboolean CloseRequests::on_script_dialog(WebKitWebView* /*view*/, WebKitScriptDi
                                          gpointer self) noexcept {
   auto& requests = *static_cast<CloseRequests*>(self);
   if (webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM ||
-      requests.step_ != Step::asking_the_page || requests.question_) {
+      requests.step_ != Step::AskingThePage || requests.question_) {
     return FALSE;  // the engine's own dialog, as for any other page
   }
   try {
     requests.ask_the_user_to_leave(dialog);
   } catch (...) {
     requests.end_question();
-    requests.step_ = Step::idle;
+    requests.step_ = Step::Idle;
   }
   return TRUE;
 }
@@ -129,7 +129,7 @@ void CloseRequests::ask_the_user_to_leave(WebKitScriptDialog* dialog) {
   GtkWidget* question =
       make_question(window_, "¿Salir del sitio?", "¿Salir del sitio?",
                     "Es posible que no se guarden los cambios.", "_Salir", "_Cancelar");
-  g_signal_connect(question, "response", G_CALLBACK(&CloseRequests::on_page_answer), this);
+  question_signals_.connect(question, "response", G_CALLBACK(&CloseRequests::on_page_answer), this);
   question_ = retain(GTK_WINDOW(question));
   leave_page_ = webkit_script_dialog_ref(dialog);
   gtk_window_present(GTK_WINDOW(question));
@@ -140,7 +140,7 @@ void CloseRequests::on_page_answer(GtkDialog* /*dialog*/, int response, gpointer
   const bool leave = response == GTK_RESPONSE_ACCEPT;
   if (WebKitScriptDialog* page = std::exchange(requests.leave_page_, nullptr)) {
     webkit_script_dialog_confirm_set_confirmed(page, leave ? TRUE : FALSE);
-    requests.step_ = leave ? Step::asking_the_page : Step::idle;
+    requests.step_ = leave ? Step::AskingThePage : Step::Idle;
     requests.end_question();
     // On "leave" the engine answers with "close", which may come during this call.
     webkit_script_dialog_close(page);
@@ -148,20 +148,20 @@ void CloseRequests::on_page_answer(GtkDialog* /*dialog*/, int response, gpointer
     return;
   }
   requests.end_question();
-  requests.step_ = Step::idle;
+  requests.step_ = Step::Idle;
 }
 
 void CloseRequests::on_view_close(WebKitWebView* view, gpointer self) noexcept {
   auto& requests = *static_cast<CloseRequests*>(self);
   // Only the close this window asked for: a page's window.close() does not end the window.
-  if (requests.step_ != Step::asking_the_page) return;
+  if (requests.step_ != Step::AskingThePage) return;
   // The view and the window go with this object: keep the view until its signal is done.
   const auto keep = retain(view);
   requests.leave();  // may delete this object
 }
 
 void CloseRequests::leave() noexcept {
-  step_ = Step::leaving;
+  step_ = Step::Leaving;
   // The window goes from the screen now, and is destroyed once its cancelled downloads have
   // left nothing behind.
   gtk_widget_set_visible(GTK_WIDGET(window_), FALSE);
@@ -177,10 +177,10 @@ void CloseRequests::on_web_process_terminated(WebKitWebView* /*view*/,
                                               WebKitWebProcessTerminationReason /*reason*/,
                                               gpointer self) noexcept {
   auto& requests = *static_cast<CloseRequests*>(self);
-  if (requests.step_ != Step::asking_the_page) return;
+  if (requests.step_ != Step::AskingThePage) return;
   // The page that was asked is gone; the next close request asks again.
   requests.end_question();
-  requests.step_ = Step::idle;
+  requests.step_ = Step::Idle;
 }
 
 }  // namespace shell::platform::gtk

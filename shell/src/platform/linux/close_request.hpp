@@ -11,6 +11,7 @@
 #include <webkit/webkit.h>
 
 #include "platform/linux/gobject_ptr.hpp"
+#include "platform/linux/signal_connections.hpp"
 
 namespace shell::platform::gtk {
 
@@ -26,7 +27,7 @@ class CloseRequests {
   CloseRequests& operator=(const CloseRequests&) = delete;
 
  private:
-  enum class Step { idle, asking_about_downloads, asking_the_page, leaving };
+  enum class Step { Idle, AskingAboutDownloads, AskingThePage, Leaving };
 
   static gboolean on_close_request(GtkWindow* window, gpointer self) noexcept;
   static void on_view_close(WebKitWebView* view, gpointer self) noexcept;
@@ -44,12 +45,14 @@ class CloseRequests {
   void end_question() noexcept;
   void leave() noexcept;
 
-  GtkWindow* window_;
+  Borrowed<GtkWindow> window_;
   ViewDownloads& downloads_;
-  WebKitWebView* view_;
-  Step step_ = Step::idle;
+  Borrowed<WebKitWebView> view_;
+  Step step_ = Step::Idle;
   GObjectPtr<GtkWindow> question_;            // the question on screen, if any
   WebKitScriptDialog* leave_page_ = nullptr;  // the page's question, held until answered
+  SignalConnections question_signals_;        // on question_
+  SignalConnections signals_;                 // on window_ and view_
 };
 
 }  // namespace shell::platform::gtk

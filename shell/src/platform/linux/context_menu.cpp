@@ -89,8 +89,8 @@ gboolean on_context_menu(WebKitWebView* /*view*/, WebKitContextMenu* menu, WebKi
 
 }  // namespace
 
-void install_context_menu(WebKitWebView* view) {
-  g_signal_connect(view, "context-menu", G_CALLBACK(&on_context_menu), nullptr);
+void install_context_menu(WebKitWebView* view, SignalConnections& signals) {
+  signals.connect(view, "context-menu", G_CALLBACK(&on_context_menu), nullptr);
 }
 
 }  // namespace shell::platform::gtk

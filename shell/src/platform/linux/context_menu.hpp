@@ -5,9 +5,11 @@
 
 #include <webkit/webkit.h>
 
+#include "platform/linux/signal_connections.hpp"
+
 namespace shell::platform::gtk {
 
-// For the life of `view`.
-void install_context_menu(WebKitWebView* view);
+// Kept in `signals`.
+void install_context_menu(WebKitWebView* view, SignalConnections& signals);
 
 }  // namespace shell::platform::gtk

@@ -8,13 +8,9 @@
 namespace shell::platform::gtk {
 
 CrashRecovery::CrashRecovery(WebKitWebView* view, OfflinePage& page) : view_(view), page_(page) {
-  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&CrashRecovery::on_terminated),
+  signals_.connect(view_, "web-process-terminated", G_CALLBACK(&CrashRecovery::on_terminated),
                    this);
-  g_signal_connect(view_, "load-changed", G_CALLBACK(&CrashRecovery::on_load_changed), this);
-}
-
-CrashRecovery::~CrashRecovery() {
-  g_signal_handlers_disconnect_by_data(view_, this);
+  signals_.connect(view_, "load-changed", G_CALLBACK(&CrashRecovery::on_load_changed), this);
 }
 
 void CrashRecovery::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) noexcept {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/crash_rule.hpp"
+#include "platform/linux/signal_connections.hpp"
 
 namespace shell::platform::gtk {
 
@@ -17,7 +18,6 @@ class OfflinePage;
 class CrashRecovery {
  public:
   CrashRecovery(WebKitWebView* view, OfflinePage& page);
-  ~CrashRecovery();
   CrashRecovery(const CrashRecovery&) = delete;
   CrashRecovery& operator=(const CrashRecovery&) = delete;
 
@@ -26,11 +26,12 @@ class CrashRecovery {
                             gpointer self) noexcept;
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) noexcept;
 
-  WebKitWebView* view_;
+  Borrowed<WebKitWebView> view_;
   OfflinePage& page_;
   core::CrashRule rule_;
   std::uint64_t navigations_ = 0;  // WebKit reports a redirect as its own event, not a start
   bool committed_ = false;         // the current load's page has arrived
+  SignalConnections signals_;      // on view_
 };
 
 }  // namespace shell::platform::gtk

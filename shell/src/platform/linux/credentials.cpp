@@ -21,10 +21,11 @@ gboolean on_authenticate(WebKitWebView* view, WebKitAuthenticationRequest* reque
   if (origin != nullptr) webkit_security_origin_unref(origin);
   const char* page = webkit_web_view_get_uri(view);
   const std::string_view asker = text ? text.get() : "";
-  const auto answer = core::answer_challenge(
-      static_cast<const OriginGuards*>(guards)->classifies(asker),
-      core::position_by_origin(asker, page != nullptr ? page : ""), for_proxy);
-  if (answer == core::ChallengeAnswer::prompt) return FALSE;  // the engine's dialog
+  // Against the page loading: a top-level page's challenge comes before it is committed.
+  const core::Asker judged =
+      static_cast<const OriginGuards*>(guards)->judge(asker, page != nullptr ? page : "");
+  const auto answer = core::answer_challenge(judged.trust, judged.position, for_proxy);
+  if (answer == core::ChallengeAnswer::Prompt) return FALSE;  // the engine's dialog
   // Going on without credentials gives the page the server's 401 response; cancelling would
   // abort the load, and a refused top-level address would never reach the navigation policy.
   webkit_authentication_request_authenticate(request, nullptr);
@@ -33,10 +34,9 @@ gboolean on_authenticate(WebKitWebView* view, WebKitAuthenticationRequest* reque
 
 }  // namespace
 
-void install_credential_guard(WebKitWebView* view, const OriginGuards& guards) {
-  // Ended with the guards (by their address).
-  g_signal_connect(view, "authenticate", G_CALLBACK(&on_authenticate),
-                   const_cast<OriginGuards*>(&guards));
+void install_credential_guard(WebKitWebView* view, OriginGuards& guards,
+                              SignalConnections& signals) {
+  signals.connect(view, "authenticate", G_CALLBACK(&on_authenticate), &guards);
 }
 
 }  // namespace shell::platform::gtk

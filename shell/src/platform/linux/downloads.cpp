@@ -144,7 +144,7 @@ gboolean on_decide_destination(WebKitDownload* download, const char* suggested,
   try {
     job.folder = make_private_folder(job.root);
     job.name =
-        core::safe_download_name(suggested != nullptr ? suggested : "", core::FileNameRules::posix);
+        core::safe_download_name(suggested != nullptr ? suggested : "", core::FileNameRules::Posix);
     webkit_download_set_allow_overwrite(download, FALSE);
     webkit_download_set_destination(download, (job.folder / kStagedName).c_str());
   } catch (...) {
@@ -199,9 +199,8 @@ bool accepted(const Session& session, WebKitDownload* download) {
   if (view == nullptr) return false;  // no window of ours
   const OriginGuards& guards = view->guards();
   const std::string initiator = initiator_of(webkit_download_get_request(download));
-  return core::may_start_download(
-      guards.classifies(initiator),
-      core::position_by_origin(initiator, guards.committed_top_document()));
+  const core::Asker judged = guards.judge(initiator, guards.committed_top_document());
+  return core::may_start_download(judged.trust, judged.position);
 }
 
 void on_download_started(WebKitNetworkSession* /*session*/, WebKitDownload* download,
@@ -241,11 +240,7 @@ void on_download_started(WebKitNetworkSession* /*session*/, WebKitDownload* down
 Downloads::Downloads(WebKitNetworkSession* session, std::filesystem::path staging)
     : session_(session), shared_(std::make_shared<Session>()) {
   shared_->root = std::move(staging);
-  g_signal_connect(session_, "download-started", G_CALLBACK(&on_download_started), shared_.get());
-}
-
-Downloads::~Downloads() {
-  g_signal_handlers_disconnect_by_data(session_, shared_.get());
+  signals_.connect(session_, "download-started", G_CALLBACK(&on_download_started), shared_.get());
 }
 
 ViewDownloads::ViewDownloads(Downloads& downloads, WebKitWebView* view, const OriginGuards& guards,

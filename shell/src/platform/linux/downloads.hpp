@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/linux/signal_connections.hpp"
+
 namespace shell::platform::gtk {
 
 class DownloadNotices;
@@ -26,7 +28,6 @@ class Downloads {
   // `staging` is a folder only this application writes to, on the same file system as the
   // Downloads folder where possible (a move across file systems copies).
   Downloads(WebKitNetworkSession* session, std::filesystem::path staging);
-  ~Downloads();
   Downloads(const Downloads&) = delete;
   Downloads& operator=(const Downloads&) = delete;
 
@@ -35,8 +36,9 @@ class Downloads {
  private:
   friend class ViewDownloads;
 
-  WebKitNetworkSession* session_;
+  Borrowed<WebKitNetworkSession> session_;
   std::shared_ptr<Session> shared_;
+  SignalConnections signals_;  // on session_
 };
 
 // A view's part in its session's downloads, for as long as the view's window lives: what the
@@ -63,7 +65,7 @@ class ViewDownloads {
 
  private:
   std::shared_ptr<Downloads::Session> shared_;
-  WebKitWebView* view_;
+  Borrowed<WebKitWebView> view_;
   const OriginGuards& guards_;
   DownloadNotices& notices_;
 };

@@ -54,28 +54,23 @@ FindBar::FindBar(WebKitWebView* view)
   gtk_box_append(GTK_BOX(bar), close);
   gtk_widget_set_visible(bar, FALSE);
 
-  g_signal_connect(entry, "search-changed", G_CALLBACK(&FindBar::on_search_changed), this);
-  g_signal_connect(entry, "activate", G_CALLBACK(&FindBar::on_next), this);
-  g_signal_connect(entry, "next-match", G_CALLBACK(&FindBar::on_next), this);
-  g_signal_connect(entry, "previous-match", G_CALLBACK(&FindBar::on_previous), this);
-  g_signal_connect(entry, "stop-search", G_CALLBACK(&FindBar::on_stop), this);
-  g_signal_connect(next, "clicked", G_CALLBACK(&FindBar::on_next), this);
-  g_signal_connect(previous, "clicked", G_CALLBACK(&FindBar::on_previous), this);
-  g_signal_connect(close, "clicked", G_CALLBACK(&FindBar::on_stop), this);
+  signals_.connect(entry, "search-changed", G_CALLBACK(&FindBar::on_search_changed), this);
+  signals_.connect(entry, "activate", G_CALLBACK(&FindBar::on_next), this);
+  signals_.connect(entry, "next-match", G_CALLBACK(&FindBar::on_next), this);
+  signals_.connect(entry, "previous-match", G_CALLBACK(&FindBar::on_previous), this);
+  signals_.connect(entry, "stop-search", G_CALLBACK(&FindBar::on_stop), this);
+  signals_.connect(next, "clicked", G_CALLBACK(&FindBar::on_next), this);
+  signals_.connect(previous, "clicked", G_CALLBACK(&FindBar::on_previous), this);
+  signals_.connect(close, "clicked", G_CALLBACK(&FindBar::on_stop), this);
 
   // Shift+Enter before the field's own Enter handling.
   GtkEventController* keys = gtk_event_controller_key_new();
   gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
-  g_signal_connect(keys, "key-pressed", G_CALLBACK(&FindBar::on_entry_key), this);
+  signals_.connect(keys, "key-pressed", G_CALLBACK(&FindBar::on_entry_key), this);
   gtk_widget_add_controller(entry, keys);
 
-  g_signal_connect(controller_, "counted-matches", G_CALLBACK(&FindBar::on_counted), this);
-  g_signal_connect(controller_, "failed-to-find-text", G_CALLBACK(&FindBar::on_failed), this);
-}
-
-FindBar::~FindBar() {
-  g_signal_handlers_disconnect_by_data(controller_, this);
-  g_signal_handlers_disconnect_by_data(entry_.get(), this);
+  signals_.connect(controller_, "counted-matches", G_CALLBACK(&FindBar::on_counted), this);
+  signals_.connect(controller_, "failed-to-find-text", G_CALLBACK(&FindBar::on_failed), this);
 }
 
 void FindBar::open() {

@@ -6,13 +6,13 @@
 #include <webkit/webkit.h>
 
 #include "platform/linux/gobject_ptr.hpp"
+#include "platform/linux/signal_connections.hpp"
 
 namespace shell::platform::gtk {
 
 class FindBar {
  public:
   explicit FindBar(WebKitWebView* view);
-  ~FindBar();
   FindBar(const FindBar&) = delete;
   FindBar& operator=(const FindBar&) = delete;
 
@@ -36,12 +36,13 @@ class FindBar {
   static void on_counted(WebKitFindController* controller, guint matches, gpointer self) noexcept;
   static void on_failed(WebKitFindController* controller, gpointer self) noexcept;
 
-  WebKitWebView* view_;
-  WebKitFindController* controller_;  // owned by the view
+  Borrowed<WebKitWebView> view_;
+  Borrowed<WebKitFindController> controller_;  // owned by the view
   // Held, so that they outlive the window's own teardown of its children.
   GObjectPtr<GtkWidget> bar_;
   GObjectPtr<GtkWidget> entry_;
   GObjectPtr<GtkWidget> count_;
+  SignalConnections signals_;  // on the bar's widgets and controller_
 };
 
 }  // namespace shell::platform::gtk

@@ -33,18 +33,13 @@ FullscreenNotice::FullscreenNotice(WebKitWebView* view, GtkWindow* window, GtkWi
   gtk_widget_set_visible(notice, FALSE);
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), notice);
 
-  g_signal_connect(view, "enter-fullscreen", G_CALLBACK(&FullscreenNotice::on_enter), this);
-  g_signal_connect(view, "leave-fullscreen", G_CALLBACK(&FullscreenNotice::on_leave), this);
+  signals_.connect(view, "enter-fullscreen", G_CALLBACK(&FullscreenNotice::on_enter), this);
+  signals_.connect(view, "leave-fullscreen", G_CALLBACK(&FullscreenNotice::on_leave), this);
   // Before the view's own handlers see the key.
   keys_ = retain(gtk_event_controller_key_new());
   gtk_event_controller_set_propagation_phase(keys_.get(), GTK_PHASE_CAPTURE);
-  g_signal_connect(keys_.get(), "key-pressed", G_CALLBACK(&FullscreenNotice::on_key), this);
+  signals_.connect(keys_.get(), "key-pressed", G_CALLBACK(&FullscreenNotice::on_key), this);
   gtk_widget_add_controller(GTK_WIDGET(window), keys_.get());
-}
-
-FullscreenNotice::~FullscreenNotice() {
-  g_signal_handlers_disconnect_by_data(view_, this);
-  g_signal_handlers_disconnect_by_data(keys_.get(), this);
 }
 
 gboolean FullscreenNotice::on_enter(WebKitWebView* /*view*/, gpointer self) noexcept {

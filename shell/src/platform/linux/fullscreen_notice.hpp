@@ -8,6 +8,7 @@
 #include <webkit/webkit.h>
 
 #include "platform/linux/gobject_ptr.hpp"
+#include "platform/linux/signal_connections.hpp"
 
 namespace shell::platform::gtk {
 
@@ -18,7 +19,6 @@ class FullscreenNotice {
   // `content` is what the window shows (the view, or what holds it); `guards` outlive this.
   FullscreenNotice(WebKitWebView* view, GtkWindow* window, GtkWidget* content,
                    const OriginGuards& guards);
-  ~FullscreenNotice();
   FullscreenNotice(const FullscreenNotice&) = delete;
   FullscreenNotice& operator=(const FullscreenNotice&) = delete;
 
@@ -31,11 +31,12 @@ class FullscreenNotice {
   static gboolean on_key(GtkEventControllerKey* controller, guint keyval, guint keycode,
                          GdkModifierType state, gpointer self) noexcept;
 
-  WebKitWebView* view_;
+  Borrowed<WebKitWebView> view_;
   const OriginGuards& guards_;
   GtkWidget* overlay_;  // owned by the widget tree it is put in
   GObjectPtr<GtkWidget> notice_;
   GObjectPtr<GtkEventController> keys_;  // added to the window
+  SignalConnections signals_;            // on view_ and keys_
   bool full_ = false;
 };
 

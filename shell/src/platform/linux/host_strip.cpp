@@ -19,11 +19,7 @@ HostStrip::HostStrip(WebKitWebView* view, const OriginClassifier& classify)
   gtk_label_set_ellipsize(GTK_LABEL(host_), PANGO_ELLIPSIZE_START);  // the end names the site
   gtk_box_append(GTK_BOX(strip_), host_);
   gtk_widget_set_visible(strip_, FALSE);
-  g_signal_connect(view, "load-changed", G_CALLBACK(&HostStrip::on_load_changed), this);
-}
-
-HostStrip::~HostStrip() {
-  g_signal_handlers_disconnect_by_data(view_, this);
+  signals_.connect(view, "load-changed", G_CALLBACK(&HostStrip::on_load_changed), this);
 }
 
 // Once a document is the view's (committed): before that the old page is still shown.

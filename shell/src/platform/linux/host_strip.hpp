@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include "platform/linux/signal_connections.hpp"
 #include "shell/window.hpp"
 
 namespace shell::platform::gtk {
@@ -14,7 +15,6 @@ class HostStrip {
  public:
   // `classify` outlives this.
   HostStrip(WebKitWebView* view, const OriginClassifier& classify);
-  ~HostStrip();
   HostStrip(const HostStrip&) = delete;
   HostStrip& operator=(const HostStrip&) = delete;
 
@@ -24,10 +24,11 @@ class HostStrip {
  private:
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) noexcept;
 
-  WebKitWebView* view_;
+  Borrowed<WebKitWebView> view_;
   const OriginClassifier& classify_;
-  GtkWidget* strip_;  // owned by the widget tree it is put in
-  GtkWidget* host_;   // its label
+  GtkWidget* strip_;           // owned by the widget tree it is put in
+  GtkWidget* host_;            // its label
+  SignalConnections signals_;  // on view_
 };
 
 }  // namespace shell::platform::gtk

@@ -10,7 +10,9 @@ namespace shell::platform::gtk {
 
 namespace {
 
-bool ask_hook(const TopLevelWindow& window, const char* target) noexcept {
+// The one decision the four sites below ask: whether `target` may be the view's top document.
+// A refused target has been handed to the opener by the hook; the site then stops the load.
+bool decide(const TopLevelWindow& window, const char* target) noexcept {
   if (target == nullptr) return true;
   try {
     return core::allow_top_level_navigation(window.navigation_hook(), target);
@@ -65,7 +67,7 @@ gboolean on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decisio
         webkit_policy_decision_download(decision);
         return TRUE;
       }
-      if (ask_hook(window, webkit_uri_response_get_uri(response))) return FALSE;
+      if (decide(window, webkit_uri_response_get_uri(response))) return FALSE;
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }
@@ -87,14 +89,14 @@ gboolean on_load_failed(WebKitWebView* /*view*/, WebKitLoadEvent /*event*/, cons
   // The load ended before any response: a scheme the engine cannot load (mailto:, custom
   // schemes), a host that does not resolve or answer. The hook still decides where the
   // address belongs; a refused one leaves the view on its page without an error page.
-  return ask_hook(window, uri) ? FALSE : TRUE;
+  return decide(window, uri) ? FALSE : TRUE;
 }
 
 gboolean on_load_failed_with_tls_errors(WebKitWebView* /*view*/, const char* uri,
                                         GTlsCertificate* /*certificate*/,
                                         GTlsCertificateFlags /*errors*/, gpointer self) noexcept {
   const auto& window = *static_cast<const TopLevelWindow*>(self);
-  return ask_hook(window, uri) ? FALSE : TRUE;
+  return decide(window, uri) ? FALSE : TRUE;
 }
 
 // An about: page (about:blank) never gets a response decision: the engine commits it before
@@ -108,7 +110,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) 
   if (uri == nullptr || !g_str_has_prefix(uri, "about:")) return;
   if (!webkit_web_view_can_go_back(view)) return;
   const auto& window = *static_cast<const TopLevelWindow*>(self);
-  if (!ask_hook(window, uri)) webkit_web_view_go_back(view);
+  if (!decide(window, uri)) webkit_web_view_go_back(view);
 }
 
 // Requests to open a new window (window.open, target="_blank") create nothing.
@@ -119,13 +121,14 @@ GtkWidget* on_create(WebKitWebView* /*view*/, WebKitNavigationAction* /*action*/
 
 }  // namespace
 
-NavigationPolicyInstalled install_navigation_policy(WebKitWebView* view, TopLevelWindow& window) {
-  g_signal_connect(view, "decide-policy", G_CALLBACK(&on_decide_policy), &window);
-  g_signal_connect(view, "load-failed", G_CALLBACK(&on_load_failed), &window);
-  g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(&on_load_failed_with_tls_errors),
-                   &window);
-  g_signal_connect(view, "create", G_CALLBACK(&on_create), &window);
-  g_signal_connect(view, "load-changed", G_CALLBACK(&on_load_changed), &window);
+NavigationPolicyInstalled install_navigation_policy(WebKitWebView* view, TopLevelWindow& window,
+                                                    SignalConnections& signals) {
+  signals.connect(view, "decide-policy", G_CALLBACK(&on_decide_policy), &window);
+  signals.connect(view, "load-failed", G_CALLBACK(&on_load_failed), &window);
+  signals.connect(view, "load-failed-with-tls-errors", G_CALLBACK(&on_load_failed_with_tls_errors),
+                  &window);
+  signals.connect(view, "create", G_CALLBACK(&on_create), &window);
+  signals.connect(view, "load-changed", G_CALLBACK(&on_load_changed), &window);
   return NavigationPolicyInstalled(view);
 }
 

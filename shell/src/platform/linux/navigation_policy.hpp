@@ -7,7 +7,10 @@
 //   - "load-failed" (and "load-failed-with-tls-errors") of the main frame, for a load that ended
 //     before any response: a target the engine cannot load itself (mailto:, tel:, custom
 //     schemes) or a host that does not resolve or answer. A refused target leaves the view on
-//     its page without an error page.
+//     its page without an error page;
+//   - the commit of a top-level about: page, which gets no response decision: when the hook
+//     refuses it and the view has a page to go back to, the view goes back to it;
+//   - "create": a request for a new window creates none.
 // Navigation actions themselves all go ahead, so iframes load without ever reaching the hook.
 // The cost: a refused top-level http(s) request has been sent, and its response headers
 // received, before it is cancelled.
@@ -15,15 +18,18 @@
 
 #include <webkit/webkit.h>
 
+#include "platform/linux/signal_connections.hpp"
+
 namespace shell::platform::gtk {
 
 class TopLevelWindow;
 class NavigationPolicyInstalled;
 
-// Connects the policy's handlers to `view`. What must run after them (the offline page) takes
-// the returned proof, which nothing else can make.
+// Connects the policy's handlers to `view`, kept in `signals`. What must run after them (the
+// offline page) takes the returned proof, which nothing else can make.
 [[nodiscard]] NavigationPolicyInstalled install_navigation_policy(WebKitWebView* view,
-                                                                  TopLevelWindow& window);
+                                                                  TopLevelWindow& window,
+                                                                  SignalConnections& signals);
 
 // The proof that `view()` has its navigation policy: handlers connected after it see a load
 // only when the policy has let it be.
@@ -33,10 +39,11 @@ class NavigationPolicyInstalled {
 
  private:
   friend NavigationPolicyInstalled install_navigation_policy(WebKitWebView* view,
-                                                             TopLevelWindow& window);
+                                                             TopLevelWindow& window,
+                                                             SignalConnections& signals);
   explicit NavigationPolicyInstalled(WebKitWebView* view) noexcept : view_(view) {}
 
-  WebKitWebView* view_;
+  Borrowed<WebKitWebView> view_;
 };
 
 }  // namespace shell::platform::gtk

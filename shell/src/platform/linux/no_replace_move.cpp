@@ -62,7 +62,7 @@ int link_then_unlink(const char* from, const char* to) {
   return 0;
 }
 
-enum class Way { rename, link, copy };
+enum class Way { Rename, Link, Copy };
 
 // 0, or the errno of placing `from` at `to` the given way; a way the file system cannot do
 // moves `way` on to the next one and is tried again.
@@ -70,25 +70,25 @@ int place(const char* from, const char* to, Way& way) {
   for (;;) {
     int error = 0;
     switch (way) {
-      case Way::rename:
+      case Way::Rename:
         error = ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0 ? 0 : errno;
         if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
-          way = Way::link;
+          way = Way::Link;
           continue;
         }
         break;
-      case Way::link:
+      case Way::Link:
         error = link_then_unlink(from, to);
         if (error == EPERM || error == EOPNOTSUPP) {
-          way = Way::copy;
+          way = Way::Copy;
           continue;
         }
         break;
-      case Way::copy:
+      case Way::Copy:
         return copy_into_new_file(from, to);
     }
     if (error == EXDEV) {
-      way = Way::copy;
+      way = Way::Copy;
       continue;
     }
     return error;
@@ -100,17 +100,16 @@ int place(const char* from, const char* to, Way& way) {
 Result<std::filesystem::path> move_without_replacing(const std::filesystem::path& file,
                                                      const std::filesystem::path& folder,
                                                      const std::string& name) {
-  Way way = Way::rename;
+  Way way = Way::Rename;
   auto placed = core::place_under_free_name(
       name, core::file_name_limit(::pathconf(folder.c_str(), _PC_NAME_MAX)),
       [&](const std::string& candidate, std::string& why) {
         const auto target = folder / candidate;
         const int error = place(file.c_str(), target.c_str(), way);
-        if (error == 0) return core::PlaceOutcome::placed;
-        if (error == EEXIST) return core::PlaceOutcome::name_taken;
+        if (error == 0) return core::PlaceOutcome::Placed;
+        if (error == EEXIST) return core::PlaceOutcome::NameTaken;
         why = std::error_code(error, std::generic_category()).message();
-        return error == ENAMETOOLONG ? core::PlaceOutcome::name_too_long
-                                     : core::PlaceOutcome::failed;
+        return error == ENAMETOOLONG ? core::PlaceOutcome::NameTooLong : core::PlaceOutcome::Failed;
       });
   if (!placed) return std::unexpected(placed.error());
   return folder / *placed;

@@ -26,7 +26,7 @@ struct OriginList {
 }  // namespace
 
 void NotificationStore::provide_to(WebKitWebContext* context) {
-  g_signal_connect(context, "initialize-notification-permissions",
+  signals_.connect(context, "initialize-notification-permissions",
                    G_CALLBACK(&NotificationStore::on_initialize), this);
 }
 
@@ -37,7 +37,7 @@ void NotificationStore::on_initialize(WebKitWebContext* context, gpointer self) 
     for (const auto& entry : store.answers_.all()) {
       const bool asked =
           core::may_ask_permission(core::classify_source(store.classify_, entry.origin),
-                                   core::Position::top, core::PermissionKind::notifications);
+                                   core::Position::Top, core::PermissionKind::Notifications);
       if (!asked) continue;  // left to the engine's default: denied without asking
       (entry.allowed ? allowed : denied).add(entry.origin);
     }

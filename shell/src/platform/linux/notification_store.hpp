@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/notification_answers.hpp"
+#include "platform/linux/signal_connections.hpp"
 #include "shell/window.hpp"
 
 namespace shell::platform::gtk {
@@ -32,6 +33,7 @@ class NotificationStore {
 
   core::NotificationAnswers answers_;
   OriginClassifier classify_;
+  SignalConnections signals_;  // on the web context
 };
 
 }  // namespace shell::platform::gtk

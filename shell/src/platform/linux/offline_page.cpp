@@ -31,16 +31,11 @@ core::LoadProblem classify(const GError* error, GNetworkMonitor* monitor) {
 
 OfflinePage::OfflinePage(const NavigationPolicyInstalled& policed)
     : view_(policed.view()), monitor_(g_network_monitor_get_default()) {
-  g_signal_connect(view_, "load-failed", G_CALLBACK(&OfflinePage::on_load_failed), this);
-  g_signal_connect(view_, "load-failed-with-tls-errors", G_CALLBACK(&OfflinePage::on_tls_failed),
+  signals_.connect(view_, "load-failed", G_CALLBACK(&OfflinePage::on_load_failed), this);
+  signals_.connect(view_, "load-failed-with-tls-errors", G_CALLBACK(&OfflinePage::on_tls_failed),
                    this);
-  g_signal_connect(view_, "load-changed", G_CALLBACK(&OfflinePage::on_load_changed), this);
-  g_signal_connect(monitor_, "network-changed", G_CALLBACK(&OfflinePage::on_network_changed), this);
-}
-
-OfflinePage::~OfflinePage() {
-  g_signal_handlers_disconnect_by_data(monitor_, this);
-  g_signal_handlers_disconnect_by_data(view_, this);
+  signals_.connect(view_, "load-changed", G_CALLBACK(&OfflinePage::on_load_changed), this);
+  signals_.connect(monitor_, "network-changed", G_CALLBACK(&OfflinePage::on_network_changed), this);
 }
 
 void OfflinePage::show(core::LoadProblem problem, const std::string& address,

@@ -14,13 +14,13 @@
 
 #include "core/offline_page.hpp"
 #include "platform/linux/navigation_policy.hpp"
+#include "platform/linux/signal_connections.hpp"
 
 namespace shell::platform::gtk {
 
 class OfflinePage {
  public:
   explicit OfflinePage(const NavigationPolicyInstalled& policed);
-  ~OfflinePage();
   OfflinePage(const OfflinePage&) = delete;
   OfflinePage& operator=(const OfflinePage&) = delete;
 
@@ -41,12 +41,13 @@ class OfflinePage {
   static void on_network_changed(GNetworkMonitor* monitor, gboolean available,
                                  gpointer self) noexcept;
 
-  WebKitWebView* view_;
-  GNetworkMonitor* monitor_;  // the process's default monitor, not owned
-  bool pending_ = false;      // our page has been asked for and has not started loading yet
+  Borrowed<WebKitWebView> view_;
+  Borrowed<GNetworkMonitor> monitor_;  // the process's default monitor
+  bool pending_ = false;  // our page has been asked for and has not started loading yet
   bool loading_ours_ = false;
   bool showing_ = false;
   bool failed_ = false;
+  SignalConnections signals_;  // on view_ and monitor_
 };
 
 }  // namespace shell::platform::gtk

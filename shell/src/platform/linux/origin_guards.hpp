@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/trust.hpp"
+#include "platform/linux/signal_connections.hpp"
 #include "shell/window.hpp"
 
 namespace shell::platform::gtk {
@@ -20,12 +21,17 @@ class OriginGuards {
  public:
   // Construct before the view loads anything.
   OriginGuards(WebKitWebView* view, WebKitUserContentManager* manager, OriginClassifier classify);
-  ~OriginGuards();
   OriginGuards(const OriginGuards&) = delete;
   OriginGuards& operator=(const OriginGuards&) = delete;
 
   // The trust of the origin of `address` in this view.
   [[nodiscard]] OriginTrust classifies(std::string_view address) const noexcept;
+  // The trust and position of an asker the engine names by its origin, against the view's top
+  // document as the caller knows it (the committed one, or the one loading).
+  [[nodiscard]] core::Asker judge(std::string_view asker,
+                                  std::string_view top_document) const noexcept {
+    return core::judge_asker(classify_, asker, top_document);
+  }
 
   // The address of the view's committed top document: what the user sees while another page
   // loads. Empty before the first commit.
@@ -34,17 +40,17 @@ class OriginGuards {
  private:
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) noexcept;
 
-  WebKitWebView* view_;
+  Borrowed<WebKitWebView> view_;
   OriginClassifier classify_;
   std::string committed_;
-  unsigned long script_dialog_handler_ = 0;
+  SignalConnections signals_;  // the guards' own and those of the two below
 };
 
-// Installed by OriginGuards, each in a file of its own. Both read `guards`, which outlives
-// what they connect (the script-dialog guard returns its view handler for the guards to end).
-void install_credential_guard(WebKitWebView* view, const OriginGuards& guards);
-[[nodiscard]] unsigned long install_script_dialog_guard(WebKitWebView* view,
-                                                        WebKitUserContentManager* manager,
-                                                        const OriginGuards& guards);
+// Installed by OriginGuards, each in a file of its own. Both only read `guards`; their handlers
+// are kept in `signals`, which the guards end before they go.
+void install_credential_guard(WebKitWebView* view, OriginGuards& guards,
+                              SignalConnections& signals);
+void install_script_dialog_guard(WebKitWebView* view, WebKitUserContentManager* manager,
+                                 OriginGuards& guards, SignalConnections& signals);
 
 }  // namespace shell::platform::gtk

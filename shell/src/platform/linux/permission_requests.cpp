@@ -10,13 +10,13 @@ PermissionRequests::PermissionRequests(TopLevelWindow& window, NotificationStore
     : window_(window), answers_(store.answers()) {
   store.judge_with(window_.classify_origin());
   WebKitWebView* view = window_.web_view();
-  g_signal_connect(view, "permission-request", G_CALLBACK(&PermissionRequests::on_request), this);
+  signals_.connect(view, "permission-request", G_CALLBACK(&PermissionRequests::on_request), this);
 }
 
 PermissionRequests::~PermissionRequests() {
-  g_signal_handlers_disconnect_by_data(window_.web_view(), this);
+  signals_.disconnect_all();
   if (dialog_) {
-    g_signal_handlers_disconnect_by_data(dialog_.get(), this);
+    dialog_signals_.disconnect_all();
     gtk_window_destroy(dialog_.get());
   }
   if (pending_) webkit_permission_request_deny(pending_.get());
@@ -45,7 +45,7 @@ void PermissionRequests::decide_notifications(WebKitPermissionRequest* request) 
       page && (page->scheme() == "https" || page->scheme() == "http") && !page->hostname().empty();
   if (!web ||
       !core::may_ask_permission(core::classify_source(window_.classify_origin(), page->href()),
-                                core::Position::top, core::PermissionKind::notifications)) {
+                                core::Position::Top, core::PermissionKind::Notifications)) {
     webkit_permission_request_deny(request);
     return;
   }
@@ -79,7 +79,7 @@ void PermissionRequests::ask(WebKitPermissionRequest* request, const std::string
   gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
   gtk_dialog_add_button(GTK_DIALOG(dialog), "_Bloquear", GTK_RESPONSE_REJECT);
   gtk_dialog_add_button(GTK_DIALOG(dialog), "_Permitir", GTK_RESPONSE_ACCEPT);
-  g_signal_connect(dialog, "response", G_CALLBACK(&PermissionRequests::on_response), this);
+  dialog_signals_.connect(dialog, "response", G_CALLBACK(&PermissionRequests::on_response), this);
 
   dialog_ = retain(GTK_WINDOW(dialog));
   pending_ = retain(request);
@@ -102,7 +102,7 @@ void PermissionRequests::answer(bool allowed, bool remember) {
 
 void PermissionRequests::on_response(GtkDialog* dialog, int response, gpointer self) noexcept {
   auto& requests = *static_cast<PermissionRequests*>(self);
-  g_signal_handlers_disconnect_by_data(dialog, self);
+  requests.dialog_signals_.disconnect_all();
   auto held = std::move(requests.dialog_);
   try {
     // Closing the dialog without an answer denies this once and asks again next time.

@@ -15,6 +15,7 @@
 #include "core/notification_answers.hpp"
 #include "platform/linux/gobject_ptr.hpp"
 #include "platform/linux/notification_store.hpp"
+#include "platform/linux/signal_connections.hpp"
 
 namespace shell::platform::gtk {
 
@@ -43,6 +44,8 @@ class PermissionRequests {
   GObjectPtr<GtkWindow> dialog_;
   GObjectPtr<WebKitPermissionRequest> pending_;
   std::string pending_origin_;
+  SignalConnections dialog_signals_;  // on dialog_
+  SignalConnections signals_;         // on the window's view
 };
 
 }  // namespace shell::platform::gtk

@@ -87,9 +87,9 @@ void on_note(WebKitUserContentManager* /*manager*/, JSCValue* value, gpointer da
   const std::string_view note = text.substr(notes.secret.size());
   try {
     if (note.starts_with("begin top ")) {
-      notes.asker = Note{core::Position::top, std::string(note.substr(10))};
+      notes.asker = Note{core::Position::Top, std::string(note.substr(10))};
     } else if (note.starts_with("begin frame ")) {
-      notes.asker = Note{core::Position::frame, std::string(note.substr(12))};
+      notes.asker = Note{core::Position::Frame, std::string(note.substr(12))};
     } else if (note == "end") {
       notes.asker.reset();
     }
@@ -119,8 +119,8 @@ void delete_notes(gpointer notes, GClosure* /*closure*/) noexcept {
 
 }  // namespace
 
-unsigned long install_script_dialog_guard(WebKitWebView* view, WebKitUserContentManager* manager,
-                                          const OriginGuards& guards) {
+void install_script_dialog_guard(WebKitWebView* view, WebKitUserContentManager* manager,
+                                 OriginGuards& guards, SignalConnections& signals) {
   auto notes = std::make_unique<DialogNotes>();
   notes->guards = &guards;
   notes->secret = make_secret();
@@ -132,13 +132,12 @@ unsigned long install_script_dialog_guard(WebKitWebView* view, WebKitUserContent
   webkit_user_script_unref(script);
   webkit_user_content_manager_register_script_message_handler(manager, kHandler, nullptr);
 
-  // The content manager owns the notes; the view, which holds the manager, only reads them,
-  // until the guards end its handler.
+  // The manager's handler owns the notes; the view's, connected after it and so ended before
+  // it, only reads them.
   DialogNotes* shared = notes.release();
   const std::string signal = std::string("script-message-received::") + kHandler;
-  g_signal_connect_data(manager, signal.c_str(), G_CALLBACK(&on_note), shared, &delete_notes,
-                        GConnectFlags{});
-  return g_signal_connect(view, "script-dialog", G_CALLBACK(&on_script_dialog), shared);
+  signals.connect(manager, signal.c_str(), G_CALLBACK(&on_note), shared, &delete_notes);
+  signals.connect(view, "script-dialog", G_CALLBACK(&on_script_dialog), shared);
 }
 
 }  // namespace shell::platform::gtk

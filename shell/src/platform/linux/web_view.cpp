@@ -77,11 +77,11 @@ GObjectPtr<WebKitWebView> make_view(WebEnvironment& web, TopLevelWindow& window,
 
 WebView::WebView(WebEnvironment& web, TopLevelWindow& window, const WindowSpec& spec)
     : view_(make_view(web, window, spec)),
-      policy_(install_navigation_policy(view_.get(), window)),
+      policy_(install_navigation_policy(view_.get(), window, signals_)),
       guards_(view_.get(), webkit_web_view_get_user_content_manager(view_.get()),
               spec.classify_origin) {
   enable_spell_checking_after_first_load(view_.get());
-  install_context_menu(view_.get());
+  install_context_menu(view_.get(), signals_);
 }
 
 void load_content(WebKitWebView* view, const WindowContent& content) {

@@ -1,11 +1,14 @@
-// The web engine side of the Linux backend. Two places matter to everything that plugs into
-// the engine:
+// The web engine side of the Linux backend:
 //   WebEnvironment::create  - the one web context and network session of the application;
-//                             register URI schemes and other context-wide handlers there,
-//                             before any view exists.
-//   WebView                 - every web view; per-view set-up (user content manager, script
-//                             message handlers, page scripts, signals) goes there, and
-//                             per-view state the handlers read is its typed member.
+//                             URI schemes and other context-wide handlers are registered
+//                             there, before any view exists.
+//   WebView                 - a web view with its user content manager, page scripts, page
+//                             bridge, navigation policy and origin guards (the policy's and the
+//                             guards' signals are connected by their own install functions);
+//                             the window's other features (find bar, host strip, download
+//                             notices, full screen, downloads, offline page, crashes,
+//                             permissions, closing) connect theirs as members of
+//                             WindowFeatures (window_features.hpp).
 #pragma once
 
 #include <webkit/webkit.h>
@@ -18,6 +21,7 @@
 #include "platform/linux/navigation_policy.hpp"
 #include "platform/linux/notification_store.hpp"
 #include "platform/linux/origin_guards.hpp"
+#include "platform/linux/signal_connections.hpp"
 #include "platform/platform.hpp"
 
 namespace shell::platform::gtk {
@@ -60,8 +64,14 @@ class WebView {
   [[nodiscard]] const NavigationPolicyInstalled& policy() const noexcept { return policy_; }
   [[nodiscard]] const OriginGuards& guards() const noexcept { return guards_; }
 
+  // Ends the navigation policy's and the context menu's handlers (the guards end theirs when
+  // they go).
+  void end_handlers() noexcept { signals_.disconnect_all(); }
+
  private:
+  // In this order: the view first, the handlers' owner before the installs that use it.
   GObjectPtr<WebKitWebView> view_;
+  SignalConnections signals_;
   NavigationPolicyInstalled policy_;
   OriginGuards guards_;
 };

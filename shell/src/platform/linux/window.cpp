@@ -32,16 +32,16 @@ TopLevelWindow::TopLevelWindow(GtkBackend& backend, WindowSpec spec)
   }
   features_ = std::make_unique<WindowFeatures>(*this);
   gtk_window_set_child(window_, features_->content());
-  g_signal_connect(window_, "destroy", G_CALLBACK(&TopLevelWindow::on_destroy), this);
+  signals_.connect(window_, "destroy", G_CALLBACK(&TopLevelWindow::on_destroy), this);
   load_content(web_view_.get(), spec_.content);
 }
 
 TopLevelWindow::~TopLevelWindow() {
   features_.reset();
   state_.reset();
-  g_signal_handlers_disconnect_by_data(web_view_.get(), this);
+  web_view_.end_handlers();
   if (window_ != nullptr) {
-    g_signal_handlers_disconnect_by_data(window_, this);
+    signals_.disconnect_all();
     gtk_window_destroy(window_);
   }
 }
@@ -52,7 +52,7 @@ void TopLevelWindow::present() {
 
 void TopLevelWindow::on_destroy(GtkWidget* /*widget*/, gpointer self) noexcept {
   auto* window = static_cast<TopLevelWindow*>(self);
-  g_signal_handlers_disconnect_by_data(window->window_, window);
+  window->signals_.disconnect_all();
   window->window_ = nullptr;
   // Deletes the window object: nothing may touch it after this call.
   window->backend_.forget_window(*window);

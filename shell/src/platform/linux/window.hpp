@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/linux/origin_guards.hpp"
+#include "platform/linux/signal_connections.hpp"
 #include "platform/linux/web_view.hpp"
 #include "platform/linux/window_features.hpp"
 #include "platform/platform.hpp"
@@ -27,9 +28,8 @@ class TopLevelWindow {
   TopLevelWindow(const TopLevelWindow&) = delete;
   TopLevelWindow& operator=(const TopLevelWindow&) = delete;
 
+  // The window's label, which its one web view bears too.
   [[nodiscard]] const std::string& label() const noexcept { return spec_.label; }
-  // The web view bears the window's label.
-  [[nodiscard]] const std::string& web_view_label() const noexcept { return spec_.label; }
   [[nodiscard]] GtkWindow* gtk_window() const noexcept { return window_; }
   [[nodiscard]] WebKitWebView* web_view() const noexcept { return web_view_.get(); }
   // The web view's navigation policy and origin guards.
@@ -57,6 +57,7 @@ class TopLevelWindow {
   WebView web_view_;
   std::unique_ptr<WindowState> state_;
   std::unique_ptr<WindowFeatures> features_;
+  SignalConnections signals_;  // on window_
 };
 
 }  // namespace shell::platform::gtk

@@ -47,13 +47,8 @@ WindowState::WindowState(GtkWindow* window, WebKitWebView* view, std::string fil
   if (file_.empty()) return;
   // Before any other handler, which may keep the window open to ask the user: the state is
   // saved on every close the user asks for.
-  g_signal_connect(window_, "close-request", G_CALLBACK(&WindowState::on_close_request), this);
-  g_signal_connect(view_, "notify::zoom-level", G_CALLBACK(&WindowState::on_zoom_changed), this);
-}
-
-WindowState::~WindowState() {
-  g_signal_handlers_disconnect_by_data(window_, this);
-  g_signal_handlers_disconnect_by_data(view_, this);
+  signals_.connect(window_, "close-request", G_CALLBACK(&WindowState::on_close_request), this);
+  signals_.connect(view_, "notify::zoom-level", G_CALLBACK(&WindowState::on_zoom_changed), this);
 }
 
 void WindowState::save() const {

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/linux/signal_connections.hpp"
 #include "platform/platform.hpp"
 
 namespace shell::platform::gtk {
@@ -18,7 +19,6 @@ class WindowState {
   // or the first size of `spec`; call before the window shows and before the first load. From
   // then on the state is saved when the user closes the window and whenever the zoom changes.
   WindowState(GtkWindow* window, WebKitWebView* view, std::string file, const WindowSpec& spec);
-  ~WindowState();
   WindowState(const WindowState&) = delete;
   WindowState& operator=(const WindowState&) = delete;
 
@@ -27,10 +27,11 @@ class WindowState {
   static gboolean on_close_request(GtkWindow* window, gpointer self) noexcept;
   static void on_zoom_changed(GObject* view, GParamSpec* spec, gpointer self) noexcept;
 
-  GtkWindow* window_;
-  WebKitWebView* view_;
+  Borrowed<GtkWindow> window_;
+  Borrowed<WebKitWebView> view_;
   std::string file_;
   std::string label_;
+  SignalConnections signals_;  // on window_ and view_
 };
 
 // The file that keeps the windows' states, in the user's state folder; empty when the system

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "../platform.hpp"
+#include "core/boundary.hpp"
 #include "event_loop.hpp"
 #include "win32.hpp"
 
@@ -123,15 +124,13 @@ struct InvokeSignature<HRESULT (STDMETHODCALLTYPE Interface::*)(Args...)> {
       if (left == 0) std::unique_ptr<Object>{this};  // the last reference owns the object
       return left;
     }
-    // Nothing may unwind into the engine: an exception becomes E_FAIL. The event loop knows
-    // that the engine is waiting for the call to return.
+    // Nothing may unwind into the engine: an exception ends the process with the fatal
+    // report, as on every backend (a guard that gave up half-way must not let its event go
+    // ahead). The event loop knows that the engine is waiting for the call to return.
     HRESULT STDMETHODCALLTYPE Invoke(Args... args) override {
       const EventLoop::EngineCallback inside;
-      try {
-        return callable_(args...);
-      } catch (...) {
-        return E_FAIL;
-      }
+      return core::at_boundary("an engine event handler",
+                               [&]() -> HRESULT { return callable_(args...); });
     }
 
    private:

@@ -81,7 +81,7 @@ std::shared_ptr<RunningDownloads> install_download_handling(wv2::ICoreWebView2* 
                     core::classify_source(
                         window.classify_origin(),
                         to_utf8(read_string(sender, &wv2::ICoreWebView2::get_Source))),
-                    core::Position::top)) {
+                    core::Position::Top)) {
               args->put_Cancel(FALSE);
               if (download) running->add(std::move(download));
             }

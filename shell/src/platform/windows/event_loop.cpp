@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "core/boundary.hpp"
 #include "text.hpp"
 
 namespace shell::platform::win32 {
@@ -16,21 +17,6 @@ constexpr UINT kExit = WM_APP + 2;
 // How many engine callbacks the thread is inside (they can nest: a handler may call the engine,
 // which may raise another event at once).
 thread_local int engine_callbacks = 0;
-
-// Runs a callback of the core from a window procedure: nothing may unwind into the system's
-// dispatcher, so an exception ends the loop as a failure.
-template <class Callback>
-void run_or_end_loop(Callback&& callback) noexcept {
-  try {
-    callback();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "unexpected exception in the event loop: %s\n", e.what());
-    PostQuitMessage(EventLoop::kFailureExitCode);
-  } catch (...) {
-    std::fputs("unexpected exception in the event loop\n", stderr);
-    PostQuitMessage(EventLoop::kFailureExitCode);
-  }
-}
 
 }  // namespace
 
@@ -120,7 +106,7 @@ void EventLoop::exit(int code) noexcept {
 
 void EventLoop::window_closed() noexcept {
   if (open_windows_ == 0 || --open_windows_ > 0) return;
-  run_or_end_loop([this] {
+  core::at_boundary("the event loop", [this] {
     if (!callbacks_.keep_running_without_windows || !callbacks_.keep_running_without_windows()) {
       PostQuitMessage(0);
     }
@@ -131,7 +117,7 @@ LRESULT CALLBACK EventLoop::procedure(HWND window, UINT message, WPARAM wparam,
                                       LPARAM lparam) noexcept {
   auto* loop = reinterpret_cast<EventLoop*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (loop != nullptr && message == kReady) {
-    run_or_end_loop([loop] {
+    core::at_boundary("the event loop", [loop] {
       if (auto ready = std::exchange(loop->callbacks_.on_ready, nullptr)) ready();
     });
     return 0;

@@ -22,7 +22,7 @@ class EventRegistrations {
 
   // Adds `handler` to `source` with `adder` and keeps the token for `remover`, filed under
   // `group` (see remove_group). Returns the engine's answer to `adder`; a failed add keeps
-  // nothing.
+  // nothing and is remembered (first_failure).
   template <class Source, class Handler>
   HRESULT add(std::type_identity_t<Source>* source,
               HRESULT (STDMETHODCALLTYPE Source::*adder)(Handler*, EventRegistrationToken*),
@@ -34,7 +34,10 @@ class EventRegistrations {
     auto kept = std::make_unique<Token<Source>>(ComPtr<Source>::retain(source), remover);
     if (entries_.size() == entries_.capacity()) entries_.reserve(2 * entries_.size() + 8);
     const HRESULT added = (source->*adder)(handler.get(), &kept->token);
-    if (FAILED(added)) return added;
+    if (FAILED(added)) {
+      if (SUCCEEDED(first_failure_)) first_failure_ = added;
+      return added;
+    }
     entries_.push_back(Entry{group, std::move(kept)});
     return added;
   }
@@ -44,6 +47,9 @@ class EventRegistrations {
   // Removes every handler, newest first.
   void remove_all() noexcept;
   [[nodiscard]] bool empty() const noexcept { return entries_.empty(); }
+  // The engine's answer to the first add that failed, S_OK while none has: a web view whose
+  // guards are not all in place is not made (web_view.cpp).
+  [[nodiscard]] HRESULT first_failure() const noexcept { return first_failure_; }
 
  private:
   struct Removal {
@@ -64,6 +70,7 @@ class EventRegistrations {
     std::unique_ptr<Removal> removal;
   };
   std::vector<Entry> entries_;
+  HRESULT first_failure_ = S_OK;
 };
 
 }  // namespace shell::platform::win32

@@ -14,21 +14,6 @@
 #include "window.hpp"
 
 namespace shell::platform::win32 {
-namespace {
-
-// The asking document's trust and position. The engine names the asking origin but not its
-// frame: an origin other than the top document's asks from a frame, and so does an empty
-// one (not asked for by a document) or an opaque one (a sandboxed or data: frame, which the
-// engine may report as its creator's origin: a frame of another origin, whatever it reports).
-std::pair<OriginTrust, core::Position> asker(const TopLevelWindow& window, wv2::ICoreWebView2* view,
-                                             const std::string& origin) {
-  if (origin.empty() || view == nullptr) return {OriginTrust::untrusted, core::Position::frame};
-  const std::string top = to_utf8(read_string(view, &wv2::ICoreWebView2::get_Source));
-  return {core::classify_source(window.classify_origin(), origin),
-          core::position_by_origin(origin, top)};
-}
-
-}  // namespace
 
 void install_external_scheme_handling(wv2::ICoreWebView2* view, TopLevelWindow& window,
                                       EventRegistrations& events) {
@@ -42,13 +27,16 @@ void install_external_scheme_handling(wv2::ICoreWebView2* view, TopLevelWindow& 
       launching.get(), &wv2::ICoreWebView2_18::add_LaunchingExternalUriScheme,
       &wv2::ICoreWebView2_18::remove_LaunchingExternalUriScheme,
       make_handler<wv2::ICoreWebView2LaunchingExternalUriSchemeEventHandler>(
-          [&window, spent_at](wv2::ICoreWebView2* sender,
+          [&window, spent_at](wv2::ICoreWebView2*,
                               wv2::ICoreWebView2LaunchingExternalUriSchemeEventArgs* args) {
             if (args == nullptr) return S_OK;
             args->put_Cancel(TRUE);  // unless decided otherwise, also when deciding fails
             using Args = wv2::ICoreWebView2LaunchingExternalUriSchemeEventArgs;
+            // An empty origin (not asked for by a document) or an opaque one (a sandboxed or
+            // data: frame, which the engine may report as its creator's origin) is an
+            // untrusted frame.
             const auto [trust, position] =
-                asker(window, sender, to_utf8(read_string(args, &Args::get_InitiatingOrigin)));
+                window.judge_asker(to_utf8(read_string(args, &Args::get_InitiatingOrigin)));
             BOOL user_initiated = FALSE;
             if (FAILED(args->get_IsUserInitiated(&user_initiated))) user_initiated = FALSE;
             auto target = url::parse(to_utf8(read_string(args, &Args::get_Uri)));
@@ -59,9 +47,9 @@ void install_external_scheme_handling(wv2::ICoreWebView2* view, TopLevelWindow& 
                 .gesture_spent = *spent_at == window.activations(),
                 .opener_scheme = target && opener::hands_over(*target),
             });
-            if (answer == core::AppProtocolAnswer::refuse) return S_OK;
+            if (answer == core::AppProtocolAnswer::Refuse) return S_OK;
             *spent_at = window.activations();
-            if (answer == core::AppProtocolAnswer::engine_prompt) {
+            if (answer == core::AppProtocolAnswer::EnginePrompt) {
               args->put_Cancel(FALSE);
             } else {
               // After the handler has returned: the system may show its own window.

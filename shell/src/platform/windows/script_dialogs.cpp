@@ -50,10 +50,10 @@ class DialogNotes {
     constexpr std::string_view kTop = "top ", kFrame = "frame ";
     std::string_view origin;
     if (said.starts_with(kTop)) {
-      if (position != core::Position::top) return;  // a frame's channel never carries the top's
+      if (position != core::Position::Top) return;  // a frame's channel never carries the top's
       origin = said.substr(kTop.size());
     } else if (said.starts_with(kFrame)) {
-      if (position != core::Position::frame) return;
+      if (position != core::Position::Frame) return;
       origin = said.substr(kFrame.size());
     } else {
       return;
@@ -285,7 +285,7 @@ void listen_to_frames(wv2::ICoreWebView2* view, TopLevelWindow& window,
                     [notes, channel](wv2::ICoreWebView2Frame*,
                                      wv2::ICoreWebView2WebMessageReceivedEventArgs* message) {
                       if (message != nullptr) {
-                        notes->hear(channel, core::Position::frame, note_text(message));
+                        notes->hear(channel, core::Position::Frame, note_text(message));
                       }
                       return S_OK;
                     }),
@@ -328,7 +328,7 @@ void ScriptDialogGuard::install(wv2::ICoreWebView2* view, TopLevelWindow& window
             if (source.empty() || source != read_string(sender, &wv2::ICoreWebView2::get_Source)) {
               return S_OK;
             }
-            notes->hear(sender, core::Position::top, note_text(args));
+            notes->hear(sender, core::Position::Top, note_text(args));
             return S_OK;
           }));
   listen_to_frames(view, window, notes, events);

@@ -1,3 +1,6 @@
+// First: the Windows headers with the backend's settings.
+#include "win32.hpp"
+
 #include <shlobj.h>
 
 #include "../platform.hpp"

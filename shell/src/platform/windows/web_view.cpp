@@ -9,14 +9,15 @@
 #include "bridge.hpp"
 #include "context_menu.hpp"
 #include "crash_recovery.hpp"
+#include "credentials.hpp"
 #include "downloads.hpp"
 #include "environment_options.hpp"
 #include "event_loop.hpp"
 #include "external_schemes.hpp"
-#include "host_requests.hpp"
 #include "local_scheme.hpp"
 #include "navigation_policy.hpp"
 #include "offline_page.hpp"
+#include "permission_requests.hpp"
 #include "script_dialogs.hpp"
 #include "shell/fatal.hpp"
 #include "text.hpp"
@@ -321,7 +322,8 @@ Result<std::unique_ptr<WebView>> create_web_view(WebEnvironment& web, TopLevelWi
   web_view->downloads = install_download_handling(view, window, events);
   web_view->leave = PageLeave::install(view, window.handle(), may_close, events);
   dialogs.install(view, window, events);
-  install_host_request_handling(view, window, events);
+  install_permission_request_handling(view, window, events);
+  install_credential_guard(view, window, events);
   install_external_scheme_handling(view, window, events);
   install_context_menu(view, web.environment(), window, events);
   install_process_failure_handling(view, window, offline, events);
@@ -329,6 +331,11 @@ Result<std::unique_ptr<WebView>> create_web_view(WebEnvironment& web, TopLevelWi
   install_page_fullscreen(web_view->controller.get(), view, window, events);
   keep_address(view, web_view->address, events);
   window.backend().page_bridge().attach(window, view, events);
+  // A handler that is not there is a guard that is not there: no view is better than one that
+  // lets through what it should refuse.
+  if (const HRESULT failed = events.first_failure(); FAILED(failed)) {
+    return fail("the web view refused an event handler: " + describe_hresult(failed));
+  }
 
   web_view->controller->put_IsVisible(TRUE);
   return web_view;

@@ -6,6 +6,7 @@
 
 #include "backend.hpp"
 #include "bridge.hpp"
+#include "core/boundary.hpp"
 
 #include "dpi.hpp"
 #include "icon_image.hpp"
@@ -46,18 +47,9 @@ constexpr UINT kPageMayClose = WM_APP + 2;
 // Runs the tasks posted by run_later.
 constexpr UINT kRunLater = WM_APP + 3;
 
-// Runs backend code from the window procedure: nothing may unwind into the system's
-// dispatcher, so an exception is logged and the window goes on.
-template <class F>
-void run_or_log(F&& body) noexcept {
-  try {
-    std::forward<F>(body)();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "unexpected exception in a window: %s\n", e.what());
-  } catch (...) {
-    std::fputs("unexpected exception in a window\n", stderr);
-  }
-}
+// Backend code run from the window procedure goes on past a fault of its own (logged): a menu
+// command, a task or a context menu that failed leaves the window as it was.
+constexpr std::string_view kWindow = "a window";
 
 }  // namespace
 
@@ -113,6 +105,14 @@ Result<std::unique_ptr<TopLevelWindow>> TopLevelWindow::create(Win32Backend& bac
   window->state_->attach(handle, window->web_view_->controller.get(), window->web_view_->events);
   load_content(window->web_view_->view.get(), window->spec_.content);
   return window;
+}
+
+core::Asker TopLevelWindow::judge_asker(std::string_view asker) const {
+  std::string top;
+  if (web_view_ && web_view_->view) {
+    top = to_utf8(read_string(web_view_->view.get(), &wv2::ICoreWebView2::get_Source));
+  }
+  return core::judge_asker(spec_.classify_origin, asker, top);
 }
 
 TopLevelWindow::TopLevelWindow(Key, Win32Backend& backend, WindowSpec spec)
@@ -180,7 +180,8 @@ void TopLevelWindow::close_now() noexcept {
 }
 
 void TopLevelWindow::browser_process_exited() noexcept {
-  run_or_log([&] { follow(browser_exits_.browser_exited(core::BrowserExitRule::Clock::now())); });
+  core::at_boundary_or_skip(
+      kWindow, [&] { follow(browser_exits_.browser_exited(core::BrowserExitRule::Clock::now())); });
 }
 
 void TopLevelWindow::follow(core::BrowserExitAction action) noexcept {
@@ -193,7 +194,7 @@ void TopLevelWindow::follow(core::BrowserExitAction action) noexcept {
           "minutes; the window cannot show pages any more");
       return;
     case core::BrowserExitAction::Recover:
-      run_or_log([&] { run_later([this] { recover_web_view(); }); });
+      core::at_boundary_or_skip(kWindow, [&] { run_later([this] { recover_web_view(); }); });
       return;
   }
 }
@@ -336,15 +337,17 @@ LRESULT TopLevelWindow::handle_message(UINT message, WPARAM wparam, LPARAM lpara
       break;
     case WM_COMMAND:
       if (HIWORD(wparam) == 0 && lparam == 0) {
-        run_or_log([&] { backend_.page_bridge().host().menu_command(window_, LOWORD(wparam)); });
+        core::at_boundary_or_skip(
+            kWindow, [&] { backend_.page_bridge().host().menu_command(window_, LOWORD(wparam)); });
         return 0;
       }
       break;
     case kRunLater:
-      for (auto& task : std::exchange(later_, {})) run_or_log(task);
+      for (auto& task : std::exchange(later_, {})) core::at_boundary_or_skip(kWindow, task);
       return 0;
     case kShowContextMenu:
-      if (auto show = std::exchange(context_menu_, nullptr)) run_or_log([&] { show(window_); });
+      if (auto show = std::exchange(context_menu_, nullptr))
+        core::at_boundary_or_skip(kWindow, [&] { show(window_); });
       return 0;
     case WM_QUERYENDSESSION:
       // The session may end (log off, shut down): the engine's browser process ends with it,
@@ -361,8 +364,9 @@ LRESULT TopLevelWindow::handle_message(UINT message, WPARAM wparam, LPARAM lpara
         }
       } else {
         // It goes on after all: a web view whose browser process ended meanwhile comes back.
-        run_or_log(
-            [&] { follow(browser_exits_.session_continues(core::BrowserExitRule::Clock::now())); });
+        core::at_boundary_or_skip(kWindow, [&] {
+          follow(browser_exits_.session_continues(core::BrowserExitRule::Clock::now()));
+        });
       }
       return 0;
     case WM_CLOSE:
@@ -381,7 +385,8 @@ LRESULT TopLevelWindow::handle_message(UINT message, WPARAM wparam, LPARAM lpara
       const LRESULT result = DefWindowProcW(window_, message, wparam, lparam);
       window_ = nullptr;
       // May delete this window: nothing may touch it after the call.
-      if (auto destroyed = std::exchange(on_destroyed_, nullptr)) run_or_log(destroyed);
+      if (auto destroyed = std::exchange(on_destroyed_, nullptr))
+        core::at_boundary_or_skip(kWindow, destroyed);
       return result;
     }
     default:

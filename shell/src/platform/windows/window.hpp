@@ -10,6 +10,7 @@
 
 #include "../platform.hpp"
 #include "core/browser_exit_rule.hpp"
+#include "core/trust.hpp"
 #include "handles.hpp"
 #include "host_strip.hpp"
 #include "page_fullscreen.hpp"
@@ -45,6 +46,9 @@ class TopLevelWindow {
   [[nodiscard]] const OriginClassifier& classify_origin() const noexcept {
     return spec_.classify_origin;
   }
+  // The trust and position of an asker the engine names by its address or origin but not its
+  // frame, against the web view's top document now (core::judge_asker).
+  [[nodiscard]] core::Asker judge_asker(std::string_view asker) const;
   [[nodiscard]] HWND handle() const noexcept { return window_; }
   [[nodiscard]] Win32Backend& backend() const noexcept { return backend_; }
   // Null until the web view exists, and after it has been closed.

@@ -1,4 +1,5 @@
-"""Writing 8-bit RGBA PNG files with the standard library alone.
+"""8-bit RGBA PNG files with the standard library alone: writing them (for the build's
+artwork scripts) and reading them (for the tests).
 
 Only the IHDR, IDAT and IEND chunks are written and images are never interlaced, so the same
 pixels always give the same bytes.
@@ -66,3 +67,48 @@ def png(width, height, zdata):
 def png_file(rows):
     """A PNG file of the RGBA rows, compressed at zlib's best level."""
     return png(len(rows[0]) // 4, len(rows), zlib.compress(filtered_scanlines(rows), 9))
+
+
+def png_chunks(data):
+    """[(type, payload)] of a PNG file, type as text; fails on a bad signature or CRC."""
+    assert data[:8] == SIGNATURE, "not a PNG file"
+    chunks, pos = [], 8
+    while pos < len(data):
+        (length,) = struct.unpack(">I", data[pos:pos + 4])
+        kind = data[pos + 4:pos + 8]
+        payload = data[pos + 8:pos + 8 + length]
+        (crc,) = struct.unpack(">I", data[pos + 8 + length:pos + 12 + length])
+        assert crc == zlib.crc32(kind + payload), f"bad CRC in {kind!r}"
+        chunks.append((kind.decode("ascii"), payload))
+        pos += 12 + length
+    return chunks
+
+
+def decode_png(data):
+    """(width, height, rgba bytes) of an 8-bit RGBA, non-interlaced PNG."""
+    chunks = png_chunks(data)
+    width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", chunks[0][1])
+    assert (depth, colour, interlace) == (8, 6, 0), "only 8-bit RGBA, not interlaced"
+    raw = zlib.decompress(b"".join(p for kind, p in chunks if kind == "IDAT"))
+    stride = width * 4
+    out, previous = bytearray(), bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        assert kind <= 4, f"filter type {kind}"
+        for i in range(stride):
+            a = line[i - 4] if i >= 4 else 0
+            b = previous[i]
+            c = previous[i - 4] if i >= 4 else 0
+            line[i] = (line[i] + (0, a, b, (a + b) // 2, _paeth(a, b, c))[kind]) & 0xFF
+        out += line
+        previous = line
+    return width, height, bytes(out)
+
+
+def rgba_rows(data):
+    """Rows of (r, g, b, a) pixels of an 8-bit RGBA, non-interlaced PNG."""
+    width, height, rgba = decode_png(data)
+    stride = width * 4
+    return [[tuple(rgba[y * stride + i:y * stride + i + 4]) for i in range(0, stride, 4)]
+            for y in range(height)]
