@@ -2,6 +2,7 @@
 `beforeunload` handler) is asked first and the user answers, a running download is asked about
 first; with nothing pending the window closes at once with exit code 0."""
 
+import re
 import threading
 import time
 
@@ -12,10 +13,11 @@ from harness.app import TITLE
 from harness.checks import START_URL, poll, wait_until
 from harness.downloads import saved_files
 from harness.server import center_of, link
+from harness.texts import text
 
-LEAVE_PAGE = "^¿Salir del sitio\\?$"
-DOWNLOAD_RUNNING = "^Descarga en curso$"
-ANY_QUESTION = "^(¿Salir del sitio\\?|Descarga en curso)$"
+LEAVE_PAGE = "^" + re.escape(text("kLeaveTitle")) + "$"
+DOWNLOAD_RUNNING = "^" + re.escape(text("kDownloadTitle")) + "$"
+ANY_QUESTION = f"^({re.escape(text('kLeaveTitle'))}|{re.escape(text('kDownloadTitle'))})$"
 
 # A half-written invoice: the page reports what the field holds, and declares unsaved changes
 # once something is typed, the way web apps do.

@@ -9,8 +9,9 @@ import pytest
 
 from harness.checks import assert_window_stayed, wait_until
 from harness.server import center_of, grid_position, link
+from harness.texts import text
 
-OPEN_IN_BROWSER = "Abrir enlace en el navegador"
+OPEN_IN_BROWSER = text("kOpenInBrowser")
 OUTSIDE = "https://outside.example/informe?id=7"
 IMAGE = ("data:image/svg+xml,<svg xmlns='http://www.w3.org/2000/svg' width='240' "
          "height='50'><rect width='240' height='50' fill='%23c00'/></svg>")

@@ -175,16 +175,21 @@ def one_download(name, content):
 
 
 def six_downloads(service):
-    """Six downloads of one name, started together and all still running at once."""
+    """Six downloads of one name, all still running at once: six download links, each clicked
+    once the previous one's request has reached the server (a download link clicked before the
+    previous one's request has left replaces it, like a navigation of the same document)."""
     for i in range(6):
         service.route("vornak.es", f"/facturas/{i}",
-                      attachment(f"factura {i}".encode(), "factura.pdf", delay=1.0))
-    # Download links: a frame's own document is never saved, and downloads started by
-    # navigations of one document would replace each other.
-    links = ("for (let i = 0; i < 6; i++) setTimeout(() => { const a = document.createElement('a');"
-             " a.href = '/facturas/' + i; a.download = 'factura.pdf'; document.body.append(a);"
-             " a.click(); }, 100 * i);")
-    return button(0, links)
+                      attachment(f"factura {i}".encode(), "factura.pdf", delay=8.0))
+
+    def click_each(app):
+        for i in range(6):
+            app.click(*center_of(i))
+            wait_until(lambda: service.requests(host="vornak.es", path=f"/facturas/{i}"),
+                       f"the request of download {i}", interval=0.1)
+
+    return "".join(link(i, f"/facturas/{i}", extra='download="factura.pdf"')
+                   for i in range(6)), click_each
 
 
 DOWNLOADS = [
@@ -204,8 +209,10 @@ def test_downloads_leave_the_users_files_alone(dashboard, service, home, setup, 
     home.downloads.mkdir(parents=True, exist_ok=True)
     for name, content in USER_FILES.items():
         (home.downloads / name).write_bytes(content)
-    app = dashboard(setup(service))
-    app.click(*center_of(0))
+    page = setup(service)
+    page, click = page if isinstance(page, tuple) else (page, lambda a: a.click(*center_of(0)))
+    app = dashboard(page)
+    click(app)
     wanted = set(USER_FILES) | set(expected)
     poll(lambda: set(saved_files(home)) >= wanted, timeout=30)
     time.sleep(1.0)

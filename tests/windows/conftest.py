@@ -14,8 +14,11 @@ from pathlib import Path
 
 import pytest
 
-# The PNG reader the artwork scripts share with the tests.
+# The PNG reader the artwork scripts share with the tests, and the window's texts as the
+# end-to-end harness reads them.
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "scripts"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
+from harness.texts import text  # noqa: E402,F401  (for the test files)
 
 
 # The executable's own texts for a missing runtime and a failed start.

@@ -16,11 +16,11 @@ import time
 
 import pytest
 
-from conftest import (START_URL, TITLE, fatal_log, finish, opened, read_dialog, start,
+from conftest import (text, START_URL, TITLE, fatal_log, finish, opened, read_dialog, start,
                       wait_started, windows_path)
 
-DOWNLOAD_DIALOG = "Descarga en curso"
-LEAVE_DIALOG = "¿Salir del sitio?"
+DOWNLOAD_DIALOG = text("kDownloadTitle")
+LEAVE_DIALOG = text("kLeaveTitle")
 DOWNLOAD = "https://vornak.es/facturas/factura-17.pdf"
 
 

@@ -17,7 +17,7 @@ from pathlib import Path
 
 import pytest
 
-from conftest import (DIALOG_TEXT, IDENTIFIER, NO_RUNTIME, RUNTIME_CLIENT, SETUP_FAILURE,
+from conftest import (text, DIALOG_TEXT, IDENTIFIER, NO_RUNTIME, RUNTIME_CLIENT, SETUP_FAILURE,
                       START_URL, TITLE, FakeRuntime, close, env_path, fatal_log, finish,
                       local_app_data, opened, read_dialog, running_program, start, wait_started,
                       windows_path)
@@ -371,7 +371,7 @@ def test_a_new_window_request_is_handled_and_opens_nothing(wine, running, uri):
 # The engine documents none of its items' names, so the window cannot tell which would open a
 # new window: on a link it shows a menu of its own, everywhere else the engine's stays.
 
-OPEN_IN_BROWSER, COPY_ADDRESS = "Abrir enlace en el navegador", "Copiar dirección del enlace"
+OPEN_IN_BROWSER, COPY_ADDRESS = text("kOpenInBrowser"), text("kCopyAddress")
 OUTSIDE = "https://outside.example/informe?id=7"
 # The fake engine's own items (invented labels), as it offers them on the page and on an image.
 ENGINE_PAGE = [(0, "Fake: back"), (0, "Fake: reload"), (0, "Fake: share"),
@@ -801,7 +801,7 @@ def test_a_render_crash_reloads_once(wine, fake, app, reload_redirects, between,
     assert close(fake, process)[0] == 0
 
 
-HUNG_DIALOG = "La página no responde"
+HUNG_DIALOG = text("kHungTitle")
 
 
 def test_a_hung_page_is_offered_wait_or_reload_and_other_exits_reload_nothing(wine, fake, app):

@@ -4,7 +4,7 @@
 
 namespace shell::bridge {
 
-Bridge::Bridge(const Context& context, Host& host)
+Bridge::Bridge(const Context& context, BackendAccess& host)
     : state_(context, host), dispatcher_(context.authority) {
   add_builtin_modules(dispatcher_, state_);
 }

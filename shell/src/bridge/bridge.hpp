@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "bridge/dispatcher.hpp"
-#include "bridge/host.hpp"
+#include "bridge/backend_access.hpp"
 #include "bridge/message.hpp"
 #include "bridge/modules/modules.hpp"
 #include "shell/context.hpp"
@@ -18,7 +18,7 @@ namespace shell::bridge {
 class Bridge {
  public:
   // `context` and `host` must outlive the bridge.
-  Bridge(const Context& context, Host& host);
+  Bridge(const Context& context, BackendAccess& host);
   Bridge(const Bridge&) = delete;
   Bridge& operator=(const Bridge&) = delete;
 

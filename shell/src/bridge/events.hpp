@@ -9,13 +9,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/host.hpp"
+#include "bridge/backend_access.hpp"
 
 namespace shell::bridge {
 
 class EventHub {
  public:
-  explicit EventHub(Host& host) : host_(host) {}
+  explicit EventHub(BackendAccess& host) : host_(host) {}
 
   std::uint32_t listen(std::string_view webview, std::string_view event);
   bool unlisten(std::string_view webview, std::uint32_t id);
@@ -32,7 +32,7 @@ class EventHub {
     std::string webview;
     std::string event;
   };
-  Host& host_;
+  BackendAccess& host_;
   std::vector<Listener> listeners_;
   std::uint32_t next_ = 1;
 };

@@ -7,16 +7,16 @@
 
 #include "bridge/dispatcher.hpp"
 #include "bridge/events.hpp"
-#include "bridge/host.hpp"
+#include "bridge/backend_access.hpp"
 #include "bridge/resources.hpp"
 #include "shell/context.hpp"
 
 namespace shell::bridge {
 
 struct ModuleState {
-  ModuleState(const Context& c, Host& h) : context(c), host(h), events(h) {}
+  ModuleState(const Context& c, BackendAccess& h) : context(c), host(h), events(h) {}
   const Context& context;
-  Host& host;
+  BackendAccess& host;
   Resources resources;
   EventHub events;
 };

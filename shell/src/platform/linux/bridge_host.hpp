@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "bridge/host.hpp"
+#include "bridge/backend_access.hpp"
 
 namespace shell::platform::gtk {
 
 class GtkBackend;
 
-class BridgeHost final : public bridge::Host {
+class BridgeHost final : public bridge::BackendAccess {
  public:
   explicit BridgeHost(GtkBackend& backend);
   ~BridgeHost() override;

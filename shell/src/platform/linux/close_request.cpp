@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/window_texts.hpp"
 #include "platform/linux/downloads.hpp"
 
 namespace shell::platform::gtk {
@@ -80,9 +81,9 @@ gboolean CloseRequests::on_close_request(GtkWindow* /*window*/, gpointer self) n
 }
 
 void CloseRequests::ask_about_downloads() {
-  GtkWidget* dialog = make_question(window_, "Descarga en curso",
-                                    "Hay una descarga en curso. ¿Cerrar y cancelarla?", nullptr,
-                                    "_Cerrar", "_Seguir descargando");
+  GtkWidget* dialog = make_question(
+      window_, core::texts::kDownloadTitle.data(), core::texts::kDownloadQuestion.data(), nullptr,
+      core::texts::kCloseButton.data(), core::texts::kKeepDownloadingButton.data());
   question_signals_.connect(dialog, "response", G_CALLBACK(&CloseRequests::on_downloads_answer),
                             this);
   question_ = retain(GTK_WINDOW(dialog));
@@ -127,8 +128,9 @@ void CloseRequests::ask_the_user_to_leave(WebKitScriptDialog* dialog) {
   // Our own question rather than the engine's, so that its answer is known: staying must let
   // the next close request ask again.
   GtkWidget* question =
-      make_question(window_, "¿Salir del sitio?", "¿Salir del sitio?",
-                    "Es posible que no se guarden los cambios.", "_Salir", "_Cancelar");
+      make_question(window_, core::texts::kLeaveTitle.data(), core::texts::kLeaveTitle.data(),
+                    core::texts::kLeaveDetail.data(), core::texts::kLeaveButton.data(),
+                    core::texts::kStayButton.data());
   question_signals_.connect(question, "response", G_CALLBACK(&CloseRequests::on_page_answer), this);
   question_ = retain(GTK_WINDOW(question));
   leave_page_ = webkit_script_dialog_ref(dialog);

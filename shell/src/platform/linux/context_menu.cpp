@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/window_texts.hpp"
 #include "platform/linux/gobject_ptr.hpp"
 #include "shell/opener.hpp"
 #include "url/url.hpp"
@@ -15,7 +16,7 @@ namespace shell::platform::gtk {
 
 namespace {
 
-constexpr const char* kOpenInBrowser = "Abrir enlace en el navegador";
+constexpr const char* kOpenInBrowser = core::texts::kOpenInBrowser.data();
 
 constexpr std::array kNewWindowActions = {
     WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW,

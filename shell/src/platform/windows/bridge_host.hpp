@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "bridge/host.hpp"
+#include "bridge/backend_access.hpp"
 #include "win32.hpp"
 
 namespace shell::platform::win32 {
 
 class Win32Backend;
 
-class BridgeHost final : public bridge::Host {
+class BridgeHost final : public bridge::BackendAccess {
  public:
   explicit BridgeHost(Win32Backend& backend);
   ~BridgeHost() override;

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "com.hpp"
+#include "core/window_texts.hpp"
 #include "shell/local_origin.hpp"
 #include "text.hpp"
 
@@ -122,16 +123,20 @@ bool ask_before_closing(HWND owner, const wchar_t* title, const wchar_t* questio
 }  // namespace
 
 bool ask_to_leave_page(HWND owner) noexcept {
-  const TASKDIALOG_BUTTON buttons[] = {{kGoAhead, L"&Salir"}, {kKeep, L"&Cancelar"}};
-  return ask_before_closing(owner, L"\u00bfSalir del sitio?", L"\u00bfSalir del sitio?",
-                            L"Es posible que no se guarden los cambios.", buttons);
+  const std::wstring leave = to_utf16_label(core::texts::kLeaveButton);
+  const std::wstring stay = to_utf16_label(core::texts::kStayButton);
+  const std::wstring title = to_utf16(core::texts::kLeaveTitle);
+  const TASKDIALOG_BUTTON buttons[] = {{kGoAhead, leave.c_str()}, {kKeep, stay.c_str()}};
+  return ask_before_closing(owner, title.c_str(), title.c_str(),
+                            to_utf16(core::texts::kLeaveDetail).c_str(), buttons);
 }
 
 bool ask_to_cancel_downloads(HWND owner) noexcept {
-  const TASKDIALOG_BUTTON buttons[] = {{kKeep, L"&Seguir descargando"}, {kGoAhead, L"&Cerrar"}};
-  return ask_before_closing(owner, L"Descarga en curso",
-                            L"Hay una descarga en curso. \u00bfCerrar y cancelarla?", nullptr,
-                            buttons);
+  const std::wstring keep = to_utf16_label(core::texts::kKeepDownloadingButton);
+  const std::wstring close = to_utf16_label(core::texts::kCloseButton);
+  const TASKDIALOG_BUTTON buttons[] = {{kKeep, keep.c_str()}, {kGoAhead, close.c_str()}};
+  return ask_before_closing(owner, to_utf16(core::texts::kDownloadTitle).c_str(),
+                            to_utf16(core::texts::kDownloadQuestion).c_str(), nullptr, buttons);
 }
 
 }  // namespace shell::platform::win32

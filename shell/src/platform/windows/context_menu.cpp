@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "com.hpp"
+#include "core/window_texts.hpp"
 #include "handles.hpp"
 #include "shell/opener.hpp"
 #include "text.hpp"
@@ -17,9 +18,6 @@
 
 namespace shell::platform::win32 {
 namespace {
-
-constexpr wchar_t kOpenInBrowser[] = L"Abrir enlace en el navegador";
-constexpr wchar_t kCopyAddress[] = L"Copiar dirección del enlace";
 
 // The handlers of the items of the menu shown last, filed together: the next menu replaces
 // them, and the web view removes them with its own.
@@ -74,7 +72,7 @@ std::optional<url::Url> link_of(Target* target) {
 }
 
 struct OwnItem {
-  const wchar_t* label;
+  std::wstring label;
   std::function<void()> chosen;
 };
 
@@ -86,8 +84,9 @@ void replace_menu(wv2::ICoreWebView2ContextMenuItemCollection* menu,
   std::vector<ComPtr<Item>> made;
   for (const auto& wanted : own) {
     ComPtr<Item> item;
-    if (FAILED(environment->CreateContextMenuItem(
-            wanted.label, nullptr, wv2::COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_COMMAND, item.put())) ||
+    if (FAILED(environment->CreateContextMenuItem(wanted.label.c_str(), nullptr,
+                                                  wv2::COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_COMMAND,
+                                                  item.put())) ||
         !item) {
       return;
     }
@@ -140,16 +139,17 @@ void install_context_menu(wv2::ICoreWebView2* view, wv2::ICoreWebView2Environmen
 
             std::vector<OwnItem> own;
             if (link->scheme() == "http" || link->scheme() == "https") {
-              own.push_back({kOpenInBrowser, [&window, address = *link] {
+              own.push_back({to_utf16(core::texts::kOpenInBrowser), [&window, address = *link] {
                                // After the engine's callback: the browser may take the
                                // foreground. A failure concerns this one address: dropped, as
                                // for every hand-over.
                                window.run_later([address] { (void)opener::open_url(address); });
                              }});
             }
-            own.push_back({kCopyAddress, [&window, text = to_utf16(link->href())] {
-                             (void)copy_text(window.handle(), text);
-                           }});
+            own.push_back(
+                {to_utf16(core::texts::kCopyAddress), [&window, text = to_utf16(link->href())] {
+                   (void)copy_text(window.handle(), text);
+                 }});
             replace_menu(menu.get(), items.get(), own, events);
             return S_OK;
           }));

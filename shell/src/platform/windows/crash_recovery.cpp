@@ -7,6 +7,8 @@
 #include "backend.hpp"
 #include "com.hpp"
 #include "core/crash_rule.hpp"
+#include "core/window_texts.hpp"
+#include "text.hpp"
 #include "window.hpp"
 
 namespace shell::platform::win32 {
@@ -28,15 +30,19 @@ constexpr int kReload = 101;
 // "La página no responde": true for "Recargar"; false for "Esperar", the default, for Esc,
 // and when no dialog could be shown (the page may still come back by itself).
 bool ask_to_reload_hung_page(HWND owner) noexcept {
-  const TASKDIALOG_BUTTON buttons[] = {{kWait, L"&Esperar"}, {kReload, L"&Recargar"}};
+  const std::wstring wait = to_utf16_label(core::texts::kWaitButton);
+  const std::wstring reload = to_utf16_label(core::texts::kReloadButton);
+  const std::wstring title = to_utf16(core::texts::kHungTitle);
+  const std::wstring detail = to_utf16(core::texts::kHungDetail);
+  const TASKDIALOG_BUTTON buttons[] = {{kWait, wait.c_str()}, {kReload, reload.c_str()}};
   TASKDIALOGCONFIG config{};
   config.cbSize = sizeof config;
   config.hwndParent = owner;
   config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
-  config.pszWindowTitle = L"La p\u00e1gina no responde";
+  config.pszWindowTitle = title.c_str();
   config.pszMainIcon = TD_WARNING_ICON;
-  config.pszMainInstruction = L"La p\u00e1gina no responde";
-  config.pszContent = L"Puedes esperar a que vuelva a responder o recargarla.";
+  config.pszMainInstruction = title.c_str();
+  config.pszContent = detail.c_str();
   config.cButtons = 2;
   config.pButtons = buttons;
   config.nDefaultButton = kWait;

@@ -11,6 +11,7 @@
 #include "close_request.hpp"
 #include "com.hpp"
 #include "core/trust.hpp"
+#include "core/window_texts.hpp"
 #include "page_dialogs.hpp"
 #include "text.hpp"
 #include "url/url.hpp"
@@ -227,7 +228,7 @@ HRESULT on_script_dialog(TopLevelWindow& window, DialogNotes& notes,
   if (args == nullptr) return S_OK;
   wv2::COREWEBVIEW2_SCRIPT_DIALOG_KIND kind{};
   if (FAILED(args->get_Kind(&kind))) return S_OK;
-  std::wstring title = L"\u00bfSalir del sitio?";
+  std::wstring title = to_utf16(core::texts::kLeaveTitle);
   std::wstring message;
   if (kind != wv2::COREWEBVIEW2_SCRIPT_DIALOG_KIND_BEFOREUNLOAD) {
     const std::wstring marked =

@@ -12,6 +12,15 @@ namespace shell::platform::win32 {
 using paths::to_utf16;
 using paths::to_utf8;
 
+// A button's or menu item's label written with GTK's access-key marker ('_') in Win32's ('&').
+[[nodiscard]] inline std::wstring to_utf16_label(std::string_view utf8) {
+  std::wstring label = to_utf16(utf8);
+  for (auto& c : label) {
+    if (c == L'_') c = L'&';
+  }
+  return label;
+}
+
 // The system's description of an error code, as UTF-8, followed by " (os error N)".
 std::string describe_system_error(DWORD code);
 

@@ -63,9 +63,9 @@ enum class BaseFolder {
   Picture,
 };
 
-class Host {
+class BackendAccess {
  public:
-  virtual ~Host() = default;
+  virtual ~BackendAccess() = default;
 
   [[nodiscard]] virtual std::vector<std::string> window_labels() = 0;
   [[nodiscard]] virtual std::optional<WindowState> window(std::string_view label) = 0;
