@@ -126,7 +126,7 @@ def test_a_page_with_unsaved_changes_is_asked_and_the_user_decides(wine, fake, w
     assert opened(wine, []) == []
 
 
-PAGE_ANSWER_TIME = 5  # seconds; core/close_wait.hpp
+PAGE_ANSWER_TIME = 5  # seconds; core/close_rule.hpp
 
 
 def test_a_page_that_never_answers_closes_on_a_later_request(wine, fake, window):

@@ -38,11 +38,15 @@ class WindowTable {
     return found == windows_.end() ? nullptr : found->second.get();
   }
 
-  // Drops `window` if it is the one under `label`.
-  void forget(std::string_view label, const Window& window) {
+  // Drops `window` if it is the one under `label`; false when it is not.
+  bool forget(std::string_view label, const Window& window) {
     const auto found = windows_.find(label);
-    if (found != windows_.end() && found->second.get() == &window) windows_.erase(found);
+    if (found == windows_.end() || found->second.get() != &window) return false;
+    windows_.erase(found);
+    return true;
   }
+
+  [[nodiscard]] bool empty() const noexcept { return windows_.empty(); }
 
   // The open windows, in label order.
   template <class Visit>

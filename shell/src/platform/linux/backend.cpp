@@ -53,16 +53,14 @@ GtkBackend::GtkBackend(const Context& context, GObjectPtr<GtkApplication> applic
 }
 
 GtkBackend::~GtkBackend() {
-  // No window-removed handler runs while the windows close.
   signals_.disconnect_all();
   close_windows_and_bridge();
 }
 
 int GtkBackend::run(LoopCallbacks callbacks) {
+  on_last_window_gone(std::move(callbacks.keep_running_without_windows));
   callbacks_ = std::move(callbacks);
   signals_.connect(application_.get(), "activate", G_CALLBACK(&GtkBackend::on_activate), this);
-  signals_.connect(application_.get(), "window-removed", G_CALLBACK(&GtkBackend::on_window_removed),
-                   this);
   const int status = g_application_run(G_APPLICATION(application_.get()), 0, nullptr);
   return exit_code_ != 0 ? exit_code_ : status;
 }
@@ -75,24 +73,16 @@ void GtkBackend::on_activate(GApplication* application, gpointer self) noexcept 
     return;
   }
   backend.ready_ = true;
-  // The loop ends when the last window is gone (or on exit()), not when activate returns.
+  // The loop ends when the last window is gone (or on exit()), not when activate returns nor
+  // when the application's toolkit windows are gone (a dialog does not keep it running).
   g_application_hold(application);
   core::at_boundary("the event loop", [&] {
     if (backend.callbacks_.on_ready) backend.callbacks_.on_ready();
   });
 }
 
-void GtkBackend::on_window_removed(GtkApplication* application, GtkWindow* /*window*/,
-                                   gpointer self) noexcept {
-  auto& backend = *static_cast<GtkBackend*>(self);
-  if (gtk_application_get_windows(application) != nullptr) return;
-  bool keep_running = false;
-  core::at_boundary("the event loop", [&] {
-    if (backend.callbacks_.keep_running_without_windows) {
-      keep_running = backend.callbacks_.keep_running_without_windows();
-    }
-  });
-  if (!keep_running) g_application_quit(G_APPLICATION(application));
+void GtkBackend::end_loop() {
+  g_application_quit(G_APPLICATION(application_.get()));
 }
 
 void GtkBackend::show(TopLevelWindow& window) {

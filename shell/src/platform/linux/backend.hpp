@@ -43,10 +43,9 @@ class GtkBackend final : public CommonBackend<GtkBackend, TopLevelWindow, PageBr
     return {};
   }
   static void show(TopLevelWindow& window);
+  void end_loop();
 
   static void on_activate(GApplication* application, gpointer self) noexcept;
-  static void on_window_removed(GtkApplication* application, GtkWindow* window,
-                                gpointer self) noexcept;
 
   GObjectPtr<GtkApplication> application_;
   std::unique_ptr<WebEnvironment> web_;

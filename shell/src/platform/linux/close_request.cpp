@@ -1,5 +1,6 @@
 #include "platform/linux/close_request.hpp"
 
+#include <chrono>
 #include <memory>
 #include <utility>
 
@@ -58,26 +59,42 @@ void CloseRequests::end_question() noexcept {
 gboolean CloseRequests::on_close_request(GtkWindow* /*window*/, gpointer self) noexcept {
   auto& requests = *static_cast<CloseRequests*>(self);
   try {
-    if (requests.step_ == Step::Leaving) {
-      // Already going.
-    } else if (requests.question_) {
-      gtk_window_present(requests.question_.get());
-    } else if (requests.step_ == Step::AskingThePage) {
-      // The page has been asked and has not answered. A page that hangs in its handler would
-      // keep the window open for good: an unresponsive one loses its say.
-      if (!webkit_web_view_get_is_web_process_responsive(requests.view_)) {
-        requests.leave();  // may delete this object
-      }
-    } else if (requests.downloads_.running()) {
-      requests.ask_about_downloads();
-    } else {
-      requests.ask_the_page();  // may delete this object
-    }
+    requests.follow(requests.rule_.on(core::close_event::CloseRequested{
+        .downloads_running = requests.downloads_.running(),
+        .page_responsive = webkit_web_view_get_is_web_process_responsive(requests.view_) != FALSE,
+        .now = std::chrono::steady_clock::now(),
+    }));  // may delete this object
   } catch (...) {
     // No question could be shown: the window stays, as it would for "keep".
-    requests.step_ = Step::Idle;
+    requests.end_question();
+    (void)requests.rule_.on(core::close_event::DownloadsAnswered{false});
   }
   return TRUE;
+}
+
+void CloseRequests::follow(core::CloseAction action) {
+  switch (action) {
+    case core::CloseAction::Nothing:
+      return;
+    case core::CloseAction::PresentQuestion:
+      if (question_) gtk_window_present(question_.get());
+      return;
+    case core::CloseAction::AskAboutDownloads:
+      ask_about_downloads();
+      return;
+    case core::CloseAction::AskThePage:
+      ask_the_page();  // may delete this object
+      return;
+    case core::CloseAction::DropQuestion:
+      end_question();
+      return;
+    case core::CloseAction::Leave:
+    case core::CloseAction::LeaveUnanswered:
+      leave();  // may delete this object
+      return;
+    case core::CloseAction::ShowLeaveQuestion:
+      return;  // answered by on_script_dialog, which has the engine's dialog
+  }
 }
 
 void CloseRequests::ask_about_downloads() {
@@ -87,7 +104,6 @@ void CloseRequests::ask_about_downloads() {
   question_signals_.connect(dialog, "response", G_CALLBACK(&CloseRequests::on_downloads_answer),
                             this);
   question_ = retain(GTK_WINDOW(dialog));
-  step_ = Step::AskingAboutDownloads;
   gtk_window_present(GTK_WINDOW(dialog));
 }
 
@@ -95,14 +111,13 @@ void CloseRequests::on_downloads_answer(GtkDialog* /*dialog*/, int response,
                                         gpointer self) noexcept {
   auto& requests = *static_cast<CloseRequests*>(self);
   requests.end_question();
-  requests.step_ = Step::Idle;
-  if (response != GTK_RESPONSE_ACCEPT) return;
-  // The page has the last word; the downloads are cancelled only once it lets the window go.
-  requests.ask_the_page();  // may delete this object
+  const auto action =
+      requests.rule_.on(core::close_event::DownloadsAnswered{response == GTK_RESPONSE_ACCEPT});
+  // Only AskThePage may follow, and asking cannot throw.
+  if (action == core::CloseAction::AskThePage) requests.ask_the_page();  // may delete this object
 }
 
 void CloseRequests::ask_the_page() {
-  step_ = Step::AskingThePage;
   // Runs the page's "beforeunload"; "close" follows when the page may go, at once without a
   // handler (or without a page process). Nothing may touch this object after the call.
   webkit_web_view_try_close(view_);
@@ -112,14 +127,15 @@ gboolean CloseRequests::on_script_dialog(WebKitWebView* /*view*/, WebKitScriptDi
                                          gpointer self) noexcept {
   auto& requests = *static_cast<CloseRequests*>(self);
   if (webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM ||
-      requests.step_ != Step::AskingThePage || requests.question_) {
+      requests.rule_.on(core::close_event::LeaveQuestionOpened{}) !=
+          core::CloseAction::ShowLeaveQuestion) {
     return FALSE;  // the engine's own dialog, as for any other page
   }
   try {
     requests.ask_the_user_to_leave(dialog);
   } catch (...) {
     requests.end_question();
-    requests.step_ = Step::Idle;
+    (void)requests.rule_.on(core::close_event::LeaveQuestionAnswered{false});
   }
   return TRUE;
 }
@@ -139,31 +155,27 @@ void CloseRequests::ask_the_user_to_leave(WebKitScriptDialog* dialog) {
 
 void CloseRequests::on_page_answer(GtkDialog* /*dialog*/, int response, gpointer self) noexcept {
   auto& requests = *static_cast<CloseRequests*>(self);
-  const bool leave = response == GTK_RESPONSE_ACCEPT;
-  if (WebKitScriptDialog* page = std::exchange(requests.leave_page_, nullptr)) {
-    webkit_script_dialog_confirm_set_confirmed(page, leave ? TRUE : FALSE);
-    requests.step_ = leave ? Step::AskingThePage : Step::Idle;
-    requests.end_question();
-    // On "leave" the engine answers with "close", which may come during this call.
-    webkit_script_dialog_close(page);
-    webkit_script_dialog_unref(page);
-    return;
-  }
+  WebKitScriptDialog* page = std::exchange(requests.leave_page_, nullptr);
+  const bool leave = page != nullptr && response == GTK_RESPONSE_ACCEPT;
+  (void)requests.rule_.on(core::close_event::LeaveQuestionAnswered{leave});
   requests.end_question();
-  requests.step_ = Step::Idle;
+  if (page == nullptr) return;
+  webkit_script_dialog_confirm_set_confirmed(page, leave ? TRUE : FALSE);
+  // On "leave" the engine answers with "close", which may come during this call.
+  webkit_script_dialog_close(page);
+  webkit_script_dialog_unref(page);
 }
 
 void CloseRequests::on_view_close(WebKitWebView* view, gpointer self) noexcept {
   auto& requests = *static_cast<CloseRequests*>(self);
   // Only the close this window asked for: a page's window.close() does not end the window.
-  if (requests.step_ != Step::AskingThePage) return;
+  if (requests.rule_.on(core::close_event::PageLetGo{}) != core::CloseAction::Leave) return;
   // The view and the window go with this object: keep the view until its signal is done.
   const auto keep = retain(view);
   requests.leave();  // may delete this object
 }
 
 void CloseRequests::leave() noexcept {
-  step_ = Step::Leaving;
   // The window goes from the screen now, and is destroyed once its cancelled downloads have
   // left nothing behind.
   gtk_widget_set_visible(GTK_WIDGET(window_), FALSE);
@@ -179,10 +191,10 @@ void CloseRequests::on_web_process_terminated(WebKitWebView* /*view*/,
                                               WebKitWebProcessTerminationReason /*reason*/,
                                               gpointer self) noexcept {
   auto& requests = *static_cast<CloseRequests*>(self);
-  if (requests.step_ != Step::AskingThePage) return;
   // The page that was asked is gone; the next close request asks again.
-  requests.end_question();
-  requests.step_ = Step::Idle;
+  if (requests.rule_.on(core::close_event::PageGone{}) == core::CloseAction::DropQuestion) {
+    requests.end_question();
+  }
 }
 
 }  // namespace shell::platform::gtk

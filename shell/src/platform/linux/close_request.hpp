@@ -1,15 +1,13 @@
-// Closing a window never loses the user's work. A close request (the title bar's button,
-// Alt+F4, the window manager's close) asks first about downloads of the window's view that are
-// still running, then lets the page decide through its "beforeunload" handler (the engine's
-// try-close); the window is destroyed only once the engine says the page may close, and the
-// downloads are cancelled only then. "Seguir descargando" or staying on the page leave
-// everything as it was. While a question is open, further close requests bring it to the
-// front instead of asking again.
+// Closing a window never loses the user's work: the window follows core/close_rule.hpp. The
+// page is asked through the engine's try-close, which runs its "beforeunload" handler and
+// answers with the view's "close" once the page may go; the engine's "leave this page?" is
+// replaced by a question of the window's own, so that its answer is known.
 #pragma once
 
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include "core/close_rule.hpp"
 #include "platform/linux/gobject_ptr.hpp"
 #include "platform/linux/signal_connections.hpp"
 
@@ -27,8 +25,6 @@ class CloseRequests {
   CloseRequests& operator=(const CloseRequests&) = delete;
 
  private:
-  enum class Step { Idle, AskingAboutDownloads, AskingThePage, Leaving };
-
   static gboolean on_close_request(GtkWindow* window, gpointer self) noexcept;
   static void on_view_close(WebKitWebView* view, gpointer self) noexcept;
   static gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog,
@@ -39,6 +35,8 @@ class CloseRequests {
   static void on_downloads_answer(GtkDialog* dialog, int response, gpointer self) noexcept;
   static void on_page_answer(GtkDialog* dialog, int response, gpointer self) noexcept;
 
+  // Does what the rule answers. May delete this object (on leaving).
+  void follow(core::CloseAction action);
   void ask_about_downloads();
   void ask_the_page();
   void ask_the_user_to_leave(WebKitScriptDialog* dialog);
@@ -48,7 +46,7 @@ class CloseRequests {
   Borrowed<GtkWindow> window_;
   ViewDownloads& downloads_;
   Borrowed<WebKitWebView> view_;
-  Step step_ = Step::Idle;
+  core::CloseRule rule_;
   GObjectPtr<GtkWindow> question_;            // the question on screen, if any
   WebKitScriptDialog* leave_page_ = nullptr;  // the page's question, held until answered
   SignalConnections question_signals_;        // on question_

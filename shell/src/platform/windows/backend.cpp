@@ -74,6 +74,7 @@ Win32Backend::~Win32Backend() {
 
 int Win32Backend::run(LoopCallbacks callbacks) {
   if (handed_over_) return 0;
+  on_last_window_gone(std::move(callbacks.keep_running_without_windows));
   return loop_->run(std::move(callbacks));
 }
 
@@ -87,11 +88,11 @@ Result<void> Win32Backend::prepare_engine() {
 
 void Win32Backend::show(TopLevelWindow& window) {
   shown_ = true;
-  loop_->window_opened();
-  window.present([this, &window] {
-    forget_window(window);
-    loop_->window_closed();
-  });
+  window.present([this, &window] { forget_window(window); });
+}
+
+void Win32Backend::end_loop() noexcept {
+  loop_->end();
 }
 
 void Win32Backend::exit(int code) {

@@ -42,8 +42,10 @@ class Win32Backend final : public CommonBackend<Win32Backend, TopLevelWindow, Pa
   friend CommonBackend;
   // Looks for the engine's runtime and makes its environment, once, for the first window.
   Result<void> prepare_engine();
-  // Counts the window in the loop until it is destroyed.
+  // Shows the window; it is forgotten once destroyed.
   void show(TopLevelWindow& window);
+  // The last window is gone: the loop ends with 0.
+  void end_loop() noexcept;
 
   ComApartment apartment_;  // first in, last out: COM outlives everything below
   std::unique_ptr<EventLoop> loop_;

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <chrono>
 #include <cstdio>
 #include <random>
 
@@ -52,21 +53,11 @@ std::shared_ptr<PageLeave> PageLeave::install(wv2::ICoreWebView2* view, HWND win
   return leave;
 }
 
-bool PageLeave::ask(wv2::ICoreWebView2* view) noexcept {
-  if (view == nullptr || FAILED(view->Navigate(address_.c_str()))) return false;
-  waiting_ = true;
-  asked_at_ = std::chrono::steady_clock::now();
-  return true;
-}
-
-core::CloseAnswer PageLeave::on_close_request() const noexcept {
-  return core::answer_close_request(
-      {waiting_, question_open_, std::chrono::steady_clock::now() - asked_at_});
-}
-
-void PageLeave::question_answered(bool leave) noexcept {
-  question_open_ = false;
-  if (!leave) waiting_ = false;
+core::CloseAction PageLeave::ask(wv2::ICoreWebView2* view) noexcept {
+  if (view == nullptr || FAILED(view->Navigate(address_.c_str()))) {
+    return rule_.on(core::close_event::PageAskFailed{});
+  }
+  return rule_.on(core::close_event::PageAsked{std::chrono::steady_clock::now()});
 }
 
 void PageLeave::on_starting(wv2::ICoreWebView2NavigationStartingEventArgs* args) {
@@ -76,13 +67,14 @@ void PageLeave::on_starting(wv2::ICoreWebView2NavigationStartingEventArgs* args)
     if (known) started_.insert(id);
     // Another navigation (the page's own, or the reload after a crash) overtook the question:
     // the next close request asks again rather than wait for an answer that may never come.
-    waiting_ = false;
+    // A question on screen is modal and answers for itself.
+    (void)rule_.on(core::close_event::Overtaken{});
     return;
   }
   // Ours: the page let it go. Nothing is loaded; the window closes once this handler is done.
   args->put_Cancel(TRUE);
-  if (!waiting_) return;  // a page that found the address closes nothing
-  waiting_ = false;
+  // A page that found the address closes nothing.
+  if (rule_.on(core::close_event::PageLetGo{}) != core::CloseAction::Leave) return;
   PostMessageW(window_, may_close_, 0, 0);
 }
 
@@ -91,7 +83,7 @@ void PageLeave::on_completed(wv2::ICoreWebView2NavigationCompletedEventArgs* arg
   if (FAILED(args->get_NavigationId(&id))) return;
   // A navigation that ends without having started is one the page's "beforeunload" kept
   // from starting: the user chose to stay.
-  if (started_.erase(id) == 0) waiting_ = false;
+  if (started_.erase(id) == 0) (void)rule_.on(core::close_event::PageKept{});
 }
 
 namespace {

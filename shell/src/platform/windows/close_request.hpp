@@ -1,4 +1,5 @@
-// Asking before a window closes, so that closing never loses the user's work.
+// Asking before a window closes, so that closing never loses the user's work: the window
+// follows core/close_rule.hpp, whose state for the current web view lives here.
 //
 // The engine has no call that runs the page's "beforeunload" and reports the answer (the
 // controller's Close tears the page down without it), so the page is asked the way any
@@ -7,17 +8,16 @@
 // window asks as ask_to_leave_page (see script_dialogs.hpp); a navigation the page lets go
 // raises NavigationStarting, where it is cancelled before anything is requested or shown, and
 // the window is told it may close. The user's "Cancelar" in that question ends the wait at once
-// (the engine's NavigationCompleted for the refused navigation is not promised), and a close
-// request that finds an old wait with no question on screen closes without the page (see
-// core/close_wait.hpp): a page hung in script answers nothing.
+// (the engine's NavigationCompleted for the refused navigation is not promised). The engine
+// does not tell a hung page, so the rule's answer time applies: a close request that finds an
+// old wait with no question on screen closes without the page.
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
 
-#include "core/close_wait.hpp"
+#include "core/close_rule.hpp"
 #include "event_registrations.hpp"
 #include "webview2_api.hpp"
 #include "win32.hpp"
@@ -31,17 +31,19 @@ class PageLeave {
                                             EventRegistrations& events);
   PageLeave(HWND window, UINT may_close);
 
-  // Asks the page of `view`, the one installed on; false when the engine refused to start
-  // (the window may close at once).
-  [[nodiscard]] bool ask(wv2::ICoreWebView2* view) noexcept;
-  // The page has been asked and has not let the window go, nor kept it.
-  [[nodiscard]] bool waiting() const noexcept { return waiting_; }
-  // What a close request does now: ask the page, wait for its answer, or close without it.
-  [[nodiscard]] core::CloseAnswer on_close_request() const noexcept;
-  // The page's "leave this page?" is about to be shown, and then answered: true for "Salir".
+  // Asks the page of `view`, the one installed on, as the rule's AskThePage; false when the
+  // engine refused to start (the rule is told: the window may close at once).
+  [[nodiscard]] core::CloseAction ask(wv2::ICoreWebView2* view) noexcept;
+  // Steps the window's closing with what happened; the answer is what the window does.
+  [[nodiscard]] core::CloseAction on(const core::CloseEvent& event) noexcept {
+    return rule_.on(event);
+  }
+  // A page's "leave this page?" is about to be shown, and then answered: true for "Salir".
   // "Cancelar" keeps the window; the next close request asks again.
-  void question_opened() noexcept { question_open_ = true; }
-  void question_answered(bool leave) noexcept;
+  void question_opened() noexcept { (void)rule_.on(core::close_event::LeaveQuestionOpened{}); }
+  void question_answered(bool leave) noexcept {
+    (void)rule_.on(core::close_event::LeaveQuestionAnswered{leave});
+  }
 
  private:
   void on_starting(wv2::ICoreWebView2NavigationStartingEventArgs* args);
@@ -51,9 +53,7 @@ class PageLeave {
   UINT may_close_;
   std::wstring address_;      // where asking navigates; never loaded
   std::set<UINT64> started_;  // navigations that raised NavigationStarting and are not done
-  bool waiting_ = false;
-  bool question_open_ = false;
-  std::chrono::steady_clock::time_point asked_at_;
+  core::CloseRule rule_;
 };
 
 // The page's "leave this page?": true for "Salir"; false for "Cancelar", the default, or when

@@ -104,15 +104,6 @@ void EventLoop::exit(int code) noexcept {
   PostMessageW(messages_, kExit, static_cast<WPARAM>(code), 0);
 }
 
-void EventLoop::window_closed() noexcept {
-  if (open_windows_ == 0 || --open_windows_ > 0) return;
-  core::at_boundary("the event loop", [this] {
-    if (!callbacks_.keep_running_without_windows || !callbacks_.keep_running_without_windows()) {
-      PostQuitMessage(0);
-    }
-  });
-}
-
 LRESULT CALLBACK EventLoop::procedure(HWND window, UINT message, WPARAM wparam,
                                       LPARAM lparam) noexcept {
   auto* loop = reinterpret_cast<EventLoop*>(GetWindowLongPtrW(window, GWLP_USERDATA));

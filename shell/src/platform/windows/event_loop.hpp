@@ -1,4 +1,4 @@
-// The message loop of the main thread, and the count of open windows that ends it.
+// The message loop of the main thread.
 #pragma once
 
 #include <chrono>
@@ -26,15 +26,13 @@ class EventLoop {
   EventLoop(const EventLoop&) = delete;
   EventLoop& operator=(const EventLoop&) = delete;
 
-  // Runs until exit() or until the last open window is gone (unless the callbacks keep it
-  // running); calls `on_ready` once from the loop. Returns the exit code.
+  // Runs until exit() or end(); calls `on_ready` once from the loop. Returns the exit code.
   int run(LoopCallbacks callbacks);
   // Ends the loop with the code. Safe to call from any thread.
   void exit(int code) noexcept;
 
-  void window_opened() noexcept { ++open_windows_; }
-  // When the last open window is gone the loop ends with 0.
-  void window_closed() noexcept;
+  // Ends the loop with 0 once the messages being dispatched are done (the last window is gone).
+  static void end() noexcept { PostQuitMessage(0); }
 
   // The code the loop ends with when code run from it fails unexpectedly.
   static constexpr int kFailureExitCode = 101;
@@ -70,7 +68,6 @@ class EventLoop {
 
   HWND messages_;
   LoopCallbacks callbacks_;
-  int open_windows_ = 0;
 };
 
 }  // namespace shell::platform::win32

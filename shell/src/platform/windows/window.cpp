@@ -1,6 +1,7 @@
 #include "window.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 
@@ -141,35 +142,52 @@ void TopLevelWindow::request_close() noexcept {
     close_after_recovery();
     return;
   }
-  // One question at a time: a close request while one is open adds nothing.
-  if (asking_about_downloads_) return;
-  if (web_view_ && web_view_->leave) {
-    switch (web_view_->leave->on_close_request()) {
-      case core::CloseAnswer::Wait:
-        return;
-      case core::CloseAnswer::Close:
-        std::fputs("the page did not answer the close request; closing without it\n", stderr);
-        close_now();
-        return;
-      case core::CloseAnswer::Ask:
-        break;
-    }
-  }
   if (!web_view_ || !web_view_->view || !web_view_->leave) {
     close_now();
     return;
   }
-  if (web_view_->downloads && web_view_->downloads->any()) {
-    const HWND handle = window_;
-    asking_about_downloads_ = true;
-    const bool cancel = ask_to_cancel_downloads(handle);  // runs the loop until answered
-    // The window may have gone meanwhile, and this object with it.
-    if (!IsWindow(handle)) return;
-    asking_about_downloads_ = false;
-    if (!cancel || !web_view_ || !web_view_->view) return;
+  // The rule of the web view asked: a web view made again meanwhile starts its own.
+  const std::shared_ptr<PageLeave> leave = web_view_->leave;
+  follow_close(*leave, leave->on(core::close_event::CloseRequested{
+                           .downloads_running = web_view_->downloads && web_view_->downloads->any(),
+                           .now = std::chrono::steady_clock::now(),
+                       }));
+}
+
+void TopLevelWindow::follow_close(PageLeave& leave, core::CloseAction action) noexcept {
+  switch (action) {
+    case core::CloseAction::Nothing:
+    case core::CloseAction::ShowLeaveQuestion:  // the script dialog handler shows it
+    // The questions are modal, owned by this window: already in front of it, and the engine's
+    // dialog answers for itself.
+    case core::CloseAction::PresentQuestion:
+    case core::CloseAction::DropQuestion:
+      return;
+    case core::CloseAction::AskAboutDownloads: {
+      const HWND handle = window_;
+      const bool cancel = ask_to_cancel_downloads(handle);  // runs the loop until answered
+      // The window may have gone meanwhile, and this object with it.
+      if (!IsWindow(handle)) return;
+      follow_close(leave, leave.on(core::close_event::DownloadsAnswered{cancel}));
+      return;
+    }
+    case core::CloseAction::AskThePage:
+      // The page has the last word; the downloads are cancelled only once it lets the window
+      // go. A web view lost meanwhile is not asked: the next close request starts again.
+      if (!web_view_ || web_view_->leave.get() != &leave) {
+        (void)leave.on(core::close_event::PageKept{});
+        return;
+      }
+      follow_close(leave, leave.ask(web_view_->view.get()));
+      return;
+    case core::CloseAction::LeaveUnanswered:
+      std::fputs("the page did not answer the close request; closing without it\n", stderr);
+      close_now();
+      return;
+    case core::CloseAction::Leave:
+      close_now();
+      return;
   }
-  // The page has the last word; the downloads are cancelled only once it lets the window go.
-  if (!web_view_->leave->ask(web_view_->view.get())) close_now();
 }
 
 void TopLevelWindow::close_now() noexcept {

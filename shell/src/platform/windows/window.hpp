@@ -10,6 +10,7 @@
 
 #include "../platform.hpp"
 #include "core/browser_exit_rule.hpp"
+#include "core/close_rule.hpp"
 #include "core/trust.hpp"
 #include "handles.hpp"
 #include "host_strip.hpp"
@@ -88,8 +89,10 @@ class TopLevelWindow {
   static LRESULT CALLBACK procedure(HWND, UINT, WPARAM, LPARAM) noexcept;
   LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam) noexcept;
   // A close request: asks about running downloads, then the page, and closes once both let
-  // the window go.
+  // the window go (core/close_rule.hpp).
   void request_close() noexcept;
+  // Does what the closing rule of `leave`, the web view's, answers.
+  void follow_close(PageLeave& leave, core::CloseAction action) noexcept;
   // Closes the web view, cancelling its running downloads, and destroys the window.
   void close_now() noexcept;
   void focus_web_view() noexcept;
@@ -112,7 +115,6 @@ class TopLevelWindow {
   std::function<void(HWND)> context_menu_;
   std::vector<std::function<void()>> later_;
   std::function<void()> on_destroyed_;
-  bool asking_about_downloads_ = false;
   core::BrowserExitRule browser_exits_;
   bool recovering_ = false;
   bool close_when_recovered_ = false;
