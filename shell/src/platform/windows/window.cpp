@@ -150,6 +150,8 @@ void TopLevelWindow::request_close() noexcept {
   const std::shared_ptr<PageLeave> leave = web_view_->leave;
   follow_close(*leave, leave->on(core::close_event::CloseRequested{
                            .downloads_running = web_view_->downloads && web_view_->downloads->any(),
+                           // The engine does not tell: the answer time stands in.
+                           .page_responsive = true,
                            .now = std::chrono::steady_clock::now(),
                        }));
 }
