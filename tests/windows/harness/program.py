@@ -3,7 +3,9 @@ engine, on its start page, closed, and what it left behind (the default browser'
 fatal-error log, its dialogs)."""
 
 import contextlib
+import os
 import shutil
+import subprocess
 import time
 from pathlib import Path
 
@@ -29,8 +31,31 @@ def start(wine, fake, exe, extra_env=None):
 
 
 def finish(process, timeout=60):
-    _, stderr = process.communicate(timeout=timeout)
-    return process.returncode, stderr
+    """The program's exit code and what it wrote to its error stream, once it has ended.
+
+    Its streams are read while it runs and then until they are empty, not until they close: a
+    system process of the prefix that the program was first to need (its desktop, its
+    services) inherits them and keeps them open long after the program has ended."""
+    streams = [s for s in (process.stdout, process.stderr) if s is not None]
+    read = {s: bytearray() for s in streams}
+    for stream in streams:
+        os.set_blocking(stream.fileno(), False)
+
+    def drain():
+        for stream in streams:
+            with contextlib.suppress(BlockingIOError):
+                while chunk := os.read(stream.fileno(), 65536):
+                    read[stream] += chunk
+
+    deadline = time.monotonic() + timeout
+    while process.poll() is None:
+        if time.monotonic() > deadline:
+            raise subprocess.TimeoutExpired(process.args, timeout)
+        drain()
+        time.sleep(0.05)
+    drain()
+    stderr = read.get(process.stderr)
+    return process.returncode, None if stderr is None else stderr.decode(errors="replace")
 
 
 def close(fake, process):
