@@ -14,18 +14,19 @@ import shutil
 import ssl
 import subprocess
 import sys
-import tempfile
 import time
 from pathlib import Path
 
 import pefile
 import pytest
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
+# The Windows tests' harness as `harness`, and the end-to-end harness as `e2e.harness`.
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "windows"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 
-from harness import processes  # noqa: E402
-from harness.namespace import StandInNetwork  # noqa: E402
-from harness.server import Response, StandInServer, redirect  # noqa: E402
+from e2e.harness.namespace import StandInNetwork  # noqa: E402
+from e2e.harness.server import Response, StandInServer, redirect  # noqa: E402
+from harness.wine import Wine  # noqa: E402
 
 INSTALLER = Path(os.environ.get("VORNAK_INSTALLER", ""))
 FAKE = Path(os.environ.get("VORNAK_FAKE_BOOTSTRAPPER", ""))
@@ -45,98 +46,33 @@ UNINSTALL_KEY = rf"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\{IDE
 NO_RUNTIME_DIALOG = "Could not find the WebView2 Runtime."
 
 
-class Wine:
-    def __init__(self, root):
-        self.env = {k: v for k, v in os.environ.items() if not k.startswith("WINE")}
-        self.env.update(WINEPREFIX=str(root / "prefix"), WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=")
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
-            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as pipe:
-            self.env["DISPLAY"] = ":" + pipe.readline().strip()
-        subprocess.run(["wineboot", "-i"], env=self.env, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=600, check=True)
-        self.wait()
-        self.user = Path(self.unix(self.expand("%USERPROFILE%")))
-        self.local = Path(self.unix(self.expand("%LOCALAPPDATA%")))
-        self.install_dir = self.local / "Programs" / PRODUCT
-        self.start_menu = Path(self.unix(self.expand("%APPDATA%"))) / \
-            "Microsoft/Windows/Start Menu/Programs"
+def install_folder(wine):
+    """Where the installer puts the program for the user by default."""
+    return wine.local / "Programs" / PRODUCT
 
-    def run(self, *args, timeout=300, extra_env=None):
-        """Runs a program of the prefix to its end. Its output goes to files, not pipes: the
-        prefix's system processes, started by whichever program needs them first, inherit its
-        standard streams, and a pipe would stay open (and this call wait) until they end with
-        the server, seconds after the program has."""
-        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-            done = subprocess.run(["wine", *map(str, args)],
-                                  env=dict(self.env, **(extra_env or {})), stdout=out,
-                                  stderr=err, timeout=timeout)
-            out.seek(0)
-            err.seek(0)
-            return subprocess.CompletedProcess(done.args, done.returncode,
-                                               out.read().decode(errors="replace"),
-                                               err.read().decode(errors="replace"))
 
-    def wait(self):
-        subprocess.run(["wineserver", "-w"], env=self.env, timeout=300)
+def start_menu(wine):
+    return wine.roaming / "Microsoft/Windows/Start Menu/Programs"
 
-    def expand(self, text):
-        for _ in range(3):
-            # A start that Wine's loader failed ends with an error and prints its complaint.
-            done = self.run("cmd", "/c", "echo", text)
-            if done.returncode == 0 and done.stdout.strip():
-                return done.stdout.strip()
-        raise RuntimeError(f"cmd did not expand {text}: {done.stdout}{done.stderr}")
 
-    def unix(self, path):
-        for _ in range(3):
-            unix = self.run("winepath", "-u", path).stdout.strip()
-            # A start that Wine's loader failed prints nothing: never taken for "." here.
-            if unix.startswith("/"):
-                return unix
-        raise RuntimeError(f"winepath gave no path for {path}")
+def plant_runtime(wine, version):
+    """A machine-wide runtime of `version` as the application looks for it: its version in
+    Edge Update's key (32-bit view) and its engine DLL where installations put it (a
+    placeholder file: nothing here loads it)."""
+    root = Path(wine.unix(wine.expand("%ProgramFiles(x86)%"))) / "Microsoft" / "EdgeWebView"
+    engine = root / "Application" / version / "EBWebView" / "x64"
+    engine.mkdir(parents=True, exist_ok=True)
+    (engine / "EmbeddedBrowserWebView.dll").write_bytes(b"MZ")
+    wine.set_registry(rf"HKLM\Software\Microsoft\EdgeUpdate\Clients\{RUNTIME_GUID}", "pv",
+                      "REG_SZ", version, wait=False, view=["/reg:32"])
+    return root
 
-    def reg_query(self, key, value):
-        out = self.run("reg", "query", key, "/v", value)
-        if out.returncode != 0:
-            return None
-        for line in out.stdout.splitlines():
-            parts = line.split(None, 2)
-            if parts and parts[0] == value:
-                return parts[2].strip() if len(parts) > 2 else ""
-        return None
 
-    def reg_add(self, key, value, data, *flags):
-        self.run("reg", "add", key, "/v", value, "/t", "REG_SZ", "/d", data, "/f", *flags)
-
-    def reg_delete(self, key, *flags):
-        self.run("reg", "delete", key, "/f", *flags)
-
-    def plant_runtime(self, version):
-        """A machine-wide runtime of `version` as the application looks for it: its version in
-        Edge Update's key (32-bit view) and its engine DLL where installations put it (a
-        placeholder file: nothing here loads it)."""
-        root = Path(self.unix(self.expand("%ProgramFiles(x86)%"))) / "Microsoft" / "EdgeWebView"
-        engine = root / "Application" / version / "EBWebView" / "x64"
-        engine.mkdir(parents=True, exist_ok=True)
-        (engine / "EmbeddedBrowserWebView.dll").write_bytes(b"MZ")
-        self.reg_add(rf"HKLM\Software\Microsoft\EdgeUpdate\Clients\{RUNTIME_GUID}", "pv",
-                     version, "/reg:32")
-        return root
-
-    def remove_runtime(self):
-        root = Path(self.unix(self.expand("%ProgramFiles(x86)%"))) / "Microsoft" / "EdgeWebView"
-        shutil.rmtree(root, ignore_errors=True)
-        self.reg_delete(rf"HKLM\Software\Microsoft\EdgeUpdate\Clients\{RUNTIME_GUID}",
-                        "/reg:32")
-
-    def close(self):
-        subprocess.run(["wineserver", "-k"], env=self.env, timeout=60)
-        processes.stop(self.xvfb)
+def remove_runtime(wine):
+    root = Path(wine.unix(wine.expand("%ProgramFiles(x86)%"))) / "Microsoft" / "EdgeWebView"
+    shutil.rmtree(root, ignore_errors=True)
+    wine.delete_registry(rf"HKLM\Software\Microsoft\EdgeUpdate\Clients\{RUNTIME_GUID}",
+                         view=["/reg:32"])
 
 
 def thumbprint(pem):
@@ -162,10 +98,16 @@ def server(network):
 @pytest.fixture(scope="module")
 def wine(tmp_path_factory, network):
     session = Wine(tmp_path_factory.mktemp("wine"))
-    # The stand-in's CA signs the tests' bootstrappers: the tests' root.
-    session.env["VORNAK_TESTS_ROOT_SHA1"] = thumbprint(network.ca)
-    yield session
-    session.close()
+    try:
+        session.open()
+        # The prefix's server ends with its last program here: wine.wait_ended() waits for
+        # what an uninstaller left running.
+        session.wait_ended()
+        # The stand-in's CA signs the tests' bootstrappers: the tests' root.
+        session.env["VORNAK_TESTS_ROOT_SHA1"] = thumbprint(network.ca)
+        yield session
+    finally:
+        session.close()
 
 
 @pytest.fixture
@@ -173,12 +115,12 @@ def clean(wine, server):
     """No installation, no runtime, no record of a bootstrapper, and an empty stand-in."""
     server.reset()
     yield
-    uninstaller = wine.install_dir / "uninstall.exe"
+    uninstaller = install_folder(wine) / "uninstall.exe"
     if uninstaller.exists():
-        wine.run(uninstaller, "/S", "/PURGE")
-        wine.wait()
+        wine.run(uninstaller, "/S", "/PURGE", check=False)
+        wine.wait_ended()
     (wine.local / "fake-bootstrapper.txt").unlink(missing_ok=True)
-    wine.remove_runtime()
+    remove_runtime(wine)
     server.reset()
 
 
@@ -252,11 +194,11 @@ def serve_signed(server, network, folder, signer, trusted=True, crl="valid", pat
 
 
 def install(wine, extra_env=None):
-    return wine.run(INSTALLER, "/S", extra_env=extra_env).returncode
+    return wine.run(INSTALLER, "/S", extra_env=extra_env, check=False).returncode
 
 
 def runtime_note(wine):
-    note = wine.install_dir / "webview2-runtime.txt"
+    note = install_folder(wine) / "webview2-runtime.txt"
     return note.read_bytes().decode("utf-16") if note.exists() else None
 
 
@@ -282,37 +224,26 @@ def version_strings(path):
 
 def start_until_runtime_dialog(wine, exe):
     """Starts the installed program with no runtime registered, and waits for its dialog."""
-    started = subprocess.Popen(["wine", str(exe)], env=wine.env, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.PIPE, text=True)
-    try:
-        _, stderr = started.communicate(input=None, timeout=5)
-    except subprocess.TimeoutExpired:
-        stderr = None
-    found = []
-    deadline = time.monotonic() + 60
-    while time.monotonic() < deadline and not found:
-        found = subprocess.run(["xdotool", "search", "--name", "^Error$"], env=wine.env,
-                               capture_output=True, text=True).stdout.split()
-        time.sleep(0.25)
-    assert found, f"no runtime dialog; the program said: {stderr}"
-    return started, found[0]
+    started = wine.start(exe, stdout=subprocess.DEVNULL)
+    return started, wine.wait_window("^Error$")
 
 
 def close_runtime_dialog(wine, started, dialog):
-    subprocess.run(["xdotool", "key", "--window", dialog, "Return"], env=wine.env)
+    wine.key(dialog, "Return")
     assert started.wait(timeout=60) == 101
 
 
 def test_per_user_install_start_and_uninstall_keeping_user_data(wine, server, clean):
-    wine.plant_runtime("120.0.2210.91")
+    plant_runtime(wine, "120.0.2210.91")
     assert install(wine) == 0
     # The runtime is there: nothing is downloaded.
     assert server.requests(host=DOWNLOAD_HOST) == []
     assert runtime_note(wine) is None
 
-    exe = wine.install_dir / "vornak-pro-desktop.exe"
-    assert exe.is_file() and (wine.install_dir / "uninstall.exe").is_file()
-    assert (wine.start_menu / f"{PRODUCT}.lnk").is_file()
+    folder = install_folder(wine)
+    exe = folder / "vornak-pro-desktop.exe"
+    assert exe.is_file() and (folder / "uninstall.exe").is_file()
+    assert (start_menu(wine) / f"{PRODUCT}.lnk").is_file()
     expected = {
         "DisplayName": PRODUCT, "DisplayVersion": VERSION, "Publisher": "Vornak",
         "DisplayIcon": rf"C:\users\{wine.user.name}\AppData\Local\Programs\{PRODUCT}"
@@ -321,14 +252,13 @@ def test_per_user_install_start_and_uninstall_keeping_user_data(wine, server, cl
                            r'\uninstall.exe"',
     }
     for name, value in expected.items():
-        assert wine.reg_query(UNINSTALL_KEY, name) == value, name
-    size_kib = int(wine.reg_query(UNINSTALL_KEY, "EstimatedSize"), 16)
+        assert wine.query_registry(UNINSTALL_KEY, name) == value, name
+    size_kib = int(wine.query_registry(UNINSTALL_KEY, "EstimatedSize"), 16)
     assert size_kib == pytest.approx((exe.stat().st_size +
-                                      (wine.install_dir / "uninstall.exe").stat().st_size) / 1024,
-                                     abs=8)
+                                      (folder / "uninstall.exe").stat().st_size) / 1024, abs=8)
 
     # The installer and the uninstaller carry the product's icon and version record.
-    for program in (INSTALLER, wine.install_dir / "uninstall.exe"):
+    for program in (INSTALLER, folder / "uninstall.exe"):
         strings, version, has_icon = version_strings(program)
         assert has_icon, program
         assert version == (0, 2, 0, 0)
@@ -336,25 +266,25 @@ def test_per_user_install_start_and_uninstall_keeping_user_data(wine, server, cl
         assert strings["ProductVersion"] == VERSION
 
     # Started from where it was installed, without a runtime: the runtime dialog.
-    wine.remove_runtime()
+    remove_runtime(wine)
     close_runtime_dialog(wine, *start_until_runtime_dialog(wine, exe))
 
     user_data = wine.local / IDENTIFIER
     (user_data / "EBWebView").mkdir(parents=True, exist_ok=True)
     (user_data / "EBWebView" / "Cookies").write_bytes(b"session")
-    assert wine.run(wine.install_dir / "uninstall.exe", "/S").returncode == 0
-    wine.wait()
-    assert not wine.install_dir.exists()
-    assert not (wine.start_menu / f"{PRODUCT}.lnk").exists()
-    assert wine.reg_query(UNINSTALL_KEY, "DisplayName") is None
+    assert wine.run(folder / "uninstall.exe", "/S", check=False).returncode == 0
+    wine.wait_ended()
+    assert not folder.exists()
+    assert not (start_menu(wine) / f"{PRODUCT}.lnk").exists()
+    assert wine.query_registry(UNINSTALL_KEY, "DisplayName") is None
     assert (user_data / "EBWebView" / "Cookies").read_bytes() == b"session"
 
     # Ticking the box (silently: /PURGE) removes the user's data too.
-    wine.plant_runtime("120.0.2210.91")
+    plant_runtime(wine, "120.0.2210.91")
     assert install(wine) == 0
-    assert wine.run(wine.install_dir / "uninstall.exe", "/S", "/PURGE").returncode == 0
-    wine.wait()
-    assert not wine.install_dir.exists() and not user_data.exists()
+    assert wine.run(folder / "uninstall.exe", "/S", "/PURGE", check=False).returncode == 0
+    wine.wait_ended()
+    assert not folder.exists() and not user_data.exists()
 
 
 # Installed where `_?=` can name the folder unquoted: the uninstaller then runs where it is and
@@ -379,11 +309,11 @@ IN_USE = f"{PRODUCT} está abierto, o su motor web todavía no ha terminado"
 def purge_in_the_window(wine, uninstaller, folder):
     """The uninstaller in its window with the box ticked (/PURGE ticks it), each page's button
     pressed; returns the texts of the message box it shows, and its exit code once closed."""
-    started = subprocess.Popen(["wine", uninstaller, "/PURGE", f"_?={folder}"], env=wine.env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    started = wine.start(uninstaller, args=["/PURGE", f"_?={folder}"],
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def shows(title, text):
-        lines = wine.run(READ_DIALOG, title).stdout.splitlines()
+        lines = wine.run(READ_DIALOG, title, check=False).stdout.splitlines()
         return lines if any(text in line for line in lines) else None
 
     def press_on(title, text, key):
@@ -395,11 +325,9 @@ def purge_in_the_window(wine, uninstaller, folder):
             time.sleep(0.25)
         while shows(title, text):
             assert time.monotonic() < deadline, f"{key} left {text!r} in {title!r}"
-            window = subprocess.run(["xdotool", "search", "--name", f"^{title}$"],
-                                    env=wine.env, capture_output=True, text=True).stdout.split()
+            window = wine.xdotool("search", "--name", f"^{title}$").stdout.split()
             if window:
-                subprocess.run(["xdotool", "key", "--window", window[0], key],
-                               env=wine.env, capture_output=True)
+                wine.key(window[0], key)
             time.sleep(1)
         return lines
 
@@ -412,25 +340,25 @@ def purge_in_the_window(wine, uninstaller, folder):
 
 @pytest.mark.parametrize("user", USER_DATA_USERS)
 def test_purge_is_refused_while_the_user_data_is_in_use(wine, server, clean, user):
-    wine.plant_runtime("120.0.2210.91")
+    plant_runtime(wine, "120.0.2210.91")
     folder = wine.expand(IN_PLACE)
     installed = Path(wine.unix(folder))
-    assert wine.run(INSTALLER, "/S", f"/D={folder}").returncode == 0
+    assert wine.run(INSTALLER, "/S", f"/D={folder}", check=False).returncode == 0
     user_data = wine.local / IDENTIFIER
     (user_data / "EBWebView").mkdir(parents=True, exist_ok=True)
     (user_data / "EBWebView" / "Cookies").write_bytes(b"session")
 
     def purge():
-        return wine.run(installed / "uninstall.exe", "/S", "/PURGE", f"_?={folder}").returncode
+        return wine.run(installed / "uninstall.exe", "/S", "/PURGE", f"_?={folder}",
+                        check=False).returncode
 
     how, in_window = USER_DATA_USERS[user]
     if how is None:
-        wine.remove_runtime()
+        remove_runtime(wine)
         program = start_until_runtime_dialog(wine, installed / "vornak-pro-desktop.exe")
     else:
-        holder = subprocess.Popen(["wine", HOLDER, how, wine.run("winepath", "-w", user_data)
-                                   .stdout.strip()], env=wine.env, stdin=subprocess.PIPE,
-                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        holder = wine.start(HOLDER, args=[how, wine.windows(user_data)], stdin=subprocess.PIPE,
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     try:
         if how is not None:
             assert holder.stdout.readline().strip() == "held"
@@ -444,7 +372,7 @@ def test_purge_is_refused_while_the_user_data_is_in_use(wine, server, clean, use
             assert purge() == 2
         assert (user_data / "EBWebView" / "Cookies").read_bytes() == b"session"
         assert (installed / "vornak-pro-desktop.exe").is_file()
-        assert wine.reg_query(UNINSTALL_KEY, "DisplayName") == PRODUCT
+        assert wine.query_registry(UNINSTALL_KEY, "DisplayName") == PRODUCT
     finally:
         if how is None:
             close_runtime_dialog(wine, *program)
@@ -456,7 +384,7 @@ def test_purge_is_refused_while_the_user_data_is_in_use(wine, server, clean, use
         assert purge() == 0
         assert not user_data.exists()
         assert not (installed / "vornak-pro-desktop.exe").exists()
-        assert wine.reg_query(UNINSTALL_KEY, "DisplayName") is None
+        assert wine.query_registry(UNINSTALL_KEY, "DisplayName") is None
     finally:
         assert Path(wine.env["WINEPREFIX"]) in installed.parents
         shutil.rmtree(installed, ignore_errors=True)
@@ -510,14 +438,14 @@ def test_missing_runtime_is_fetched_only_from_a_microsoft_signed_bootstrapper(
     assert request["path"] == "/fwlink/p/?LinkId=2124703"
     assert bootstrapper_record(wine) == ran_with
     # The program is installed either way; a failure says what happened and what to do.
-    assert (wine.install_dir / "vornak-pro-desktop.exe").is_file()
+    assert (install_folder(wine) / "vornak-pro-desktop.exe").is_file()
     note = runtime_note(wine)
     if message is None:
         assert note is None
     else:
         assert message in note, note
         assert "https://developer.microsoft.com/microsoft-edge/webview2/" in note
-        assert not list(wine.install_dir.parent.glob("**/MicrosoftEdgeWebview2Setup.exe"))
+        assert not list(install_folder(wine).parent.glob("**/MicrosoftEdgeWebview2Setup.exe"))
 
 
 @pytest.mark.parametrize("version, fetched", [
@@ -528,7 +456,7 @@ def test_missing_runtime_is_fetched_only_from_a_microsoft_signed_bootstrapper(
 def test_the_runtime_step_asks_what_the_application_asks(wine, server, network, clean, tmp_path,
                                                          version, fetched):
     """Installed and new enough by the application's own rule, or fetched."""
-    wine.plant_runtime(version)
+    plant_runtime(wine, version)
     serve(server, Response(200, serve_signed(server, network, tmp_path, *MICROSOFT,
                                              path=f"/crl/rule-{version}.crl"),
                            {"Content-Type": "application/octet-stream"}))
@@ -551,12 +479,12 @@ def test_the_runtime_step_loads_no_library_planted_beside_it(wine, server, netwo
     planted = ["winhttp.dll", "wintrust.dll", "crypt32.dll"]
     for name in planted:
         shutil.copy(PLANTED, step / name)
-    work = wine.run("winepath", "-w", step).stdout.strip()
+    work = wine.windows(step)
     # Wine prefers its own copies of system libraries; told to prefer a file found by the
     # search, it loads DLLs as Windows does.
     overrides = wine.env["WINEDLLOVERRIDES"] + ";" + \
         ",".join(name.removesuffix(".dll") for name in planted) + "=n,b"
-    done = wine.run(step / "runtime-setup.exe", work,
+    done = wine.run(step / "runtime-setup.exe", work, check=False,
                     extra_env={"FAKE_BOOTSTRAPPER_EXIT": "0", "WINEDLLOVERRIDES": overrides})
     assert sorted(p.name for p in step.glob("*.loaded")) == []
     assert done.returncode == 1, (step / "runtime-setup.txt").read_text() \
@@ -568,8 +496,8 @@ def run_step(wine, helper, folder, extra_env=None):
     """The runtime step alone, from `folder`: its exit code and its one-line reason."""
     folder.mkdir()
     shutil.copy(helper, folder / "runtime-setup.exe")
-    work = wine.run("winepath", "-w", folder).stdout.strip()
-    done = wine.run(folder / "runtime-setup.exe", work,
+    work = wine.windows(folder)
+    done = wine.run(folder / "runtime-setup.exe", work, check=False,
                     extra_env={"FAKE_BOOTSTRAPPER_EXIT": "0", **(extra_env or {})})
     reason = folder / "runtime-setup.txt"
     return done.returncode, reason.read_text() if reason.exists() else done.stderr
@@ -614,7 +542,7 @@ LINK = r"%USERPROFILE%\Enlace"
         "link-inside"])
 def test_the_install_folder_must_be_inside_the_users_profile(wine, server, clean, folder, link,
                                                              accepted):
-    wine.plant_runtime("120.0.2210.91")
+    plant_runtime(wine, "120.0.2210.91")
     prefix = Path(wine.env["WINEPREFIX"])
     made = []
     if link is not None:
@@ -628,23 +556,23 @@ def test_the_install_folder_must_be_inside_the_users_profile(wine, server, clean
     unix = Path(wine.unix(target))
     existed = unix.exists()
     shared = Path(wine.unix(SHARED))
-    code = wine.run(INSTALLER, "/S", f"/D={target}").returncode
+    code = wine.run(INSTALLER, "/S", f"/D={target}", check=False).returncode
     try:
         if accepted:
             assert code == 0
             assert (unix / "vornak-pro-desktop.exe").is_file()
-            assert wine.reg_query(UNINSTALL_KEY, "InstallLocation") == target
+            assert wine.query_registry(UNINSTALL_KEY, "InstallLocation") == target
         else:
             # Refused before anything is written: no folder, no files, no entry.
             assert code == 2
             assert unix.exists() == existed
             assert not (unix / "vornak-pro-desktop.exe").exists()
             assert not shared.exists() or not list(shared.glob("**/*.exe"))
-            assert wine.reg_query(UNINSTALL_KEY, "DisplayName") is None
+            assert wine.query_registry(UNINSTALL_KEY, "DisplayName") is None
     finally:
         if (unix / "uninstall.exe").exists():
-            wine.run(unix / "uninstall.exe", "/S")
-            wine.wait()
+            wine.run(unix / "uninstall.exe", "/S", check=False)
+            wine.wait_ended()
         for path in reversed(made):
             if path.is_symlink():
                 path.unlink()

@@ -16,8 +16,10 @@ import time
 
 import pytest
 
-from conftest import (text, START_URL, TITLE, fatal_log, finish, opened, read_dialog, start,
-                      wait_started, windows_path)
+from harness.program import (START_URL, fatal_log, finish, opened, read_dialog, start,
+                             wait_started)
+from harness.texts import TITLE, text
+from harness.wine import windows_path
 
 DOWNLOAD_DIALOG = text("kDownloadTitle")
 LEAVE_DIALOG = text("kLeaveTitle")

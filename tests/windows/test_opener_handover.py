@@ -7,7 +7,7 @@ import time
 
 import pytest
 
-from conftest import env_path
+from harness.build import env_path
 
 HANDLER_KEY = r"HKCR\mailto\shell\open\command"
 

@@ -13,7 +13,9 @@ Both are read from the native windows, as the user sees them."""
 
 import pytest
 
-from conftest import START_URL, TITLE, env_path, running_program
+from harness.build import env_path
+from harness.program import START_URL, running_program
+from harness.texts import TITLE
 
 LEAVE = "Pulsa Esc para salir de la pantalla completa"
 VK_ESCAPE = 0x1B

@@ -2,7 +2,7 @@
 under Wine: drive letters, "\\\\server\\share", mixed separators, "..", trailing separators,
 dots in names and non-ASCII UTF-8 all give the same answers (path_rules.cpp holds the table)."""
 
-from conftest import env_path
+from harness.build import env_path
 
 
 def test_path_rules_give_the_runtimes_answers(wine):

@@ -8,7 +8,7 @@ import sys
 import pefile
 import pytest
 
-from conftest import ico_entries
+from harness.images import ico_entries
 from pngfile import decode_png, png_chunks
 
 ICON_SIZES = [16, 24, 32, 48, 64, 256]

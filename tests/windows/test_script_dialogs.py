@@ -20,7 +20,7 @@ import time
 
 import pytest
 
-from conftest import START_URL, read_dialog, running_program
+from harness.program import START_URL, read_dialog, running_program
 
 ALERT, CONFIRM, PROMPT = 0, 1, 2
 KINDS = {ALERT: "alert", CONFIRM: "confirm", PROMPT: "prompt"}

@@ -12,20 +12,14 @@ table is written again from the sheet with
     python3 tests/windows/test_webview2_api.py path/to/webview2-facts.md > tests/windows/webview2_abi.txt
 """
 
-import os
 import re
-import subprocess
 import sys
 from pathlib import Path
 
 import pytest
 
-
-def env_path(name):
-    value = os.environ.get(name)
-    if not value:
-        pytest.fail(f"{name} is not set: run these tests through ctest")
-    return Path(value)
+from harness.build import env_path
+from harness.wine import Wine
 
 
 def read_sheet(text):
@@ -153,15 +147,12 @@ def sheet():
 
 @pytest.fixture(scope="module")
 def declared(tmp_path_factory):
-    env = {k: v for k, v in os.environ.items() if not k.startswith("WINE")}
-    env.update(WINEPREFIX=str(tmp_path_factory.mktemp("wine") / "prefix"), WINEDEBUG="-all",
-               WINEDLLOVERRIDES="mscoree,mshtml=")
-    env.pop("DISPLAY", None)
+    # A prefix of its own and no display: the program prints and ends.
+    wine = Wine(tmp_path_factory.mktemp("wine"))
     try:
-        result = subprocess.run(["wine", str(env_path("VORNAK_WEBVIEW2_LAYOUT"))], env=env,
-                                capture_output=True, text=True, timeout=300, check=True)
+        result = wine.run(env_path("VORNAK_WEBVIEW2_LAYOUT"))
     finally:
-        subprocess.run(["wineserver", "-k"], env=env, timeout=60)
+        wine.close()
     return read_declarations(result.stdout)
 
 

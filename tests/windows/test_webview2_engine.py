@@ -17,10 +17,12 @@ from pathlib import Path
 
 import pytest
 
-from conftest import (text, DIALOG_TEXT, IDENTIFIER, NO_RUNTIME, RUNTIME_CLIENT, SETUP_FAILURE,
-                      START_URL, TITLE, FakeRuntime, close, env_path, fatal_log, finish,
-                      local_app_data, opened, read_dialog, running_program, start, wait_started,
-                      windows_path)
+from harness.build import env_path
+from harness.fake_runtime import RUNTIME_CLIENT, FakeRuntime
+from harness.program import (IDENTIFIER, START_URL, close, fatal_log, finish, local_app_data,
+                             opened, read_dialog, running_program, start, wait_started)
+from harness.texts import DIALOG_TEXT, NO_RUNTIME, SETUP_FAILURE, TITLE, text
+from harness.wine import windows_path
 LOCAL = "app://local"
 
 PERMISSION_NOTIFICATIONS, PERMISSION_CAMERA, PERMISSION_GEOLOCATION = 4, 2, 3

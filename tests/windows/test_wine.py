@@ -13,8 +13,11 @@ import time
 import pefile
 import pytest
 
-from conftest import (DIALOG_TEXT, DOWNLOAD_PAGE, NO_RUNTIME, SETUP_FAILURE, env_path,
-                      finish, ico_entries, install, read_dialog, windows_path)
+from harness.build import env_path
+from harness.images import ico_entries
+from harness.program import finish, install, read_dialog
+from harness.texts import DIALOG_TEXT, DOWNLOAD_PAGE, NO_RUNTIME, SETUP_FAILURE
+from harness.wine import windows_path
 from pngfile import decode_png
 
 
