@@ -108,6 +108,8 @@ def test_clicks_that_ask_for_a_new_window_have_no_effect(
     clicked = time.monotonic()
     click(app)
     service.wait_for_beacon(**reached)  # the click reached the page
+    for address in handed_over:
+        home.recorder.wait_for(address)
     time.sleep(QUIET)
     assert clicks(service) == seen
     assert commands(service) == sent

@@ -37,6 +37,9 @@ def walk(node, found, depth=0):
     except Exception:
         pass
 
+# A busy application answers late: the library's own limit (under a second) would drop
+# its widgets from the answer.
+Atspi.set_timeout(30000, 30000)
 found = []
 desktop = Atspi.get_desktop(0)
 for i in range(desktop.get_child_count()):
@@ -49,6 +52,7 @@ print(json.dumps(found))
 
 class SessionBus:
     def __init__(self, folder: pathlib.Path, accessibility=False):
+        self.accessibility_address = None
         folder.mkdir(parents=True, exist_ok=True)
         services = folder / "services"
         services.mkdir(exist_ok=True)
@@ -64,9 +68,14 @@ class SessionBus:
             f"<servicedir>{services}</servicedir>"
             "<auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\"/>"
             "<allow receive_sender=\"*\"/><allow own=\"*\"/></policy></busconfig>\n")
+        # The services the bus starts keep their sockets in a folder of this bus: the
+        # accessibility bus of a test that is ending must not take the next one's place.
+        runtime = folder / "runtime"
+        runtime.mkdir(mode=0o700, exist_ok=True)
         self._daemon = subprocess.Popen(
             ["dbus-daemon", f"--config-file={config}", "--nofork", "--print-address=1"],
-            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, start_new_session=True)
+            env=dict(os.environ, XDG_RUNTIME_DIR=str(runtime)), stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL, text=True, start_new_session=True)
         self.address = self._daemon.stdout.readline().strip()
         if not self.address:
             processes.stop(self._daemon)
@@ -77,9 +86,28 @@ class SessionBus:
         if self._service.stdout.readline().strip() != "ready":
             self.close()
             raise RuntimeError("the stand-in notification service did not start")
+        if accessibility:
+            self.accessibility_address = self._start_accessibility_bus()
+
+    def _start_accessibility_bus(self):
+        """Starts the accessibility bus and returns its address, which the application and the
+        reader are given: left to find it themselves, both would read the display's record of
+        it, which names whichever test's bus started last."""
+        reply = subprocess.run(
+            ["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path",
+             "/org/a11y/bus", "--method", "org.a11y.Bus.GetAddress"],
+            env=dict(os.environ, **self.env()), capture_output=True, text=True, timeout=120)
+        address = reply.stdout.strip().removeprefix("('").removesuffix("',)")
+        if reply.returncode != 0 or not address:
+            self.close()
+            raise RuntimeError(f"the accessibility bus did not start: {reply.stderr}")
+        return address
 
     def env(self):
-        return {"DBUS_SESSION_BUS_ADDRESS": self.address}
+        env = {"DBUS_SESSION_BUS_ADDRESS": self.address}
+        if self.accessibility_address:
+            env["AT_SPI_BUS_ADDRESS"] = self.accessibility_address
+        return env
 
     def notifications(self):
         if not self.log.exists():
@@ -107,9 +135,18 @@ class SessionBus:
         """The labels, buttons and menu items that process `pid` shows, read through the
         accessibility bus: dicts of role ("label", "button" or "menu item"), name, and x, y, width, height in the
         window."""
-        out = subprocess.run(["/usr/bin/python3", "-c", WIDGETS_SCRIPT, str(pid)],
-                             env=dict(os.environ, **self.env()), capture_output=True, text=True,
-                             timeout=60)
+        # The accessibility bus starts when the application first asks for it; until then
+        # (and while a previous test's bus is still going) it cannot be read.
+        deadline = time.monotonic() + 60
+        while True:
+            out = subprocess.run(["/usr/bin/python3", "-c", WIDGETS_SCRIPT, str(pid)],
+                                 env=dict(os.environ, **self.env()), capture_output=True,
+                                 text=True, timeout=120)
+            if out.returncode == 0:
+                break
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"the accessibility bus could not be read: {out.stderr}")
+            time.sleep(0.2)
         keys = ("role", "name", "x", "y", "width", "height")
         return [dict(zip(keys, widget)) for widget in json.loads(out.stdout or "[]")]
 
