@@ -1,6 +1,8 @@
 // A test-only program that stands in for a mail program registered with "%1": it writes the
 // arguments Windows's own command-line rules give it, one a line, to the file named by the
-// VORNAK_ARGV_LOG environment variable (or to argv.log beside itself).
+// VORNAK_ARGV_LOG environment variable (or to argv.log beside itself). When it inherited
+// VORNAK_FAKE_WEBVIEW2_IN_HANDLER (its starter was inside an engine event handler, which the
+// test engine marks so), a last line "in handler: EVENT" says so.
 #include <windows.h>
 // after windows.h, which it needs
 #include <shellapi.h>
@@ -26,6 +28,10 @@ int wmain() {
     std::string text(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
     WideCharToMultiByte(CP_UTF8, 0, args[i], -1, text.data(), size, nullptr, nullptr);
     std::fprintf(out, "%s\n", text.c_str());
+  }
+  wchar_t event[256] = {};
+  if (GetEnvironmentVariableW(L"VORNAK_FAKE_WEBVIEW2_IN_HANDLER", event, 256) > 0) {
+    std::fprintf(out, "in handler: %ls\n", event);
   }
   std::fprintf(out, "--\n");  // the end of one start
   std::fclose(out);

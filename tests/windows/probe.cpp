@@ -9,7 +9,12 @@
 //                     installed); prints its geometry, runs the loop and exits with the loop's
 //                     code when the window is closed
 //   probe host URL    parses the URL (domain to ASCII the Windows way); prints its host
-//   probe open URL    hands the parsed URL to the opener; prints "opened" or the error
+//   probe open URL [inside]
+//                     hands the parsed URL to the opener; prints "opened" or the error. With
+//                     "inside", asks from inside a handler object the backend gives the engine
+//                     (as a page command does in WebMessageReceived), marked the way the test
+//                     engine marks its handlers (VORNAK_FAKE_WEBVIEW2_IN_HANDLER), then runs the
+//                     event loop until what it queued has run
 //   probe load NAME   loads the DLL NAME by name alone, as a careless LoadLibrary would; prints
 //                     "loaded" or "refused"
 //   probe engine-folder fixed|download
@@ -137,10 +142,27 @@ int probe_host(const std::string& text) {
   return 0;
 }
 
-int probe_open(const std::string& text) {
+int probe_open(const std::string& text, bool inside) {
   const auto parsed = url::parse(text);
   if (!parsed) return 1;
-  const auto opened = shell::opener::open_url(*parsed);
+  shell::Result<void> opened;
+  if (!inside) {
+    opened = shell::opener::open_url(*parsed);
+  } else {
+    auto loop = win32::EventLoop::create();
+    if (!loop) return 1;
+    auto handler = win32::make_handler<win32::wv2::ICoreWebView2ExecuteScriptCompletedHandler>(
+        [&](HRESULT, LPCWSTR) {
+          SetEnvironmentVariableW(L"VORNAK_FAKE_WEBVIEW2_IN_HANDLER", L"probe");
+          opened = shell::opener::open_url(*parsed);
+          SetEnvironmentVariableW(L"VORNAK_FAKE_WEBVIEW2_IN_HANDLER", nullptr);
+          return S_OK;
+        });
+    handler->Invoke(S_OK, L"null");
+    // Queued after whatever the handler queued: the loop runs that first.
+    (*loop)->exit(0);
+    (*loop)->run({});
+  }
   std::printf("%s\n", opened ? "opened" : opened.error().message().c_str());
   return opened ? 0 : 1;
 }
@@ -229,14 +251,17 @@ int wmain(int argc, wchar_t** wide_argv) {
   }
   if (args.size() >= 1 && args[0] == "window") return probe_window();
   if (args.size() >= 2 && args[0] == "host") return probe_host(args[1]);
-  if (args.size() >= 2 && args[0] == "open") return probe_open(args[1]);
+  if (args.size() >= 2 && args[0] == "open") {
+    return probe_open(args[1], args.size() >= 3 && args[2] == "inside");
+  }
   if (args.size() >= 2 && args[0] == "engine-folder") return probe_engine_folder(args[1]);
   if (args.size() >= 2 && args[0] == "load") return probe_load(args[1]);
   if (args.size() >= 1 && args[0] == "early-web") return probe_early_web();
   if (args.size() >= 3 && args[0] == "wait") return probe_wait(args[1], args[2]);
   if (args.size() >= 3 && args[0] == "scale") return probe_scale(args[1], args[2]);
   std::fputs(
-      "usage: probe icon FILE | thread | window | host URL | open URL | engine-folder MODE | "
+      "usage: probe icon FILE | thread | window | host URL | open URL [inside] | "
+      "engine-folder MODE | "
       "load NAME | early-web | wait WHERE until|for | scale LOGICAL DPI\n",
       stderr);
   return 2;

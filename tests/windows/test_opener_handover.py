@@ -1,6 +1,6 @@
 """The opener under Wine, called directly through the probe: a mail program registered with
 "%1", as installers register them, must receive the address as exactly one argument, however
-the page crafted it."""
+the page crafted it, and is never started from inside an engine event handler."""
 
 import shutil
 import time
@@ -23,10 +23,12 @@ def mail_program(wine, tmp_path_factory):
     return folder / "argv.log"
 
 
-def started_with(wine, log, address, wait=30):
-    """The arguments of each start of the mail program after the opener got `address`."""
+def started_with(wine, log, address, *where, wait=30):
+    """The arguments of each start of the mail program after the opener got `address` (from
+    `where`, see the probe); a last line "in handler: ..." if it started inside a handler."""
     log.unlink(missing_ok=True)
-    report = wine.run(env_path("VORNAK_PROBE"), "open", address, check=False).stdout.strip()
+    report = wine.run(env_path("VORNAK_PROBE"), "open", address, *where,
+                      check=False).stdout.strip()
     deadline = time.monotonic() + wait
     while time.monotonic() < deadline and not (log.exists() and log.read_text().endswith("--\n")):
         time.sleep(0.25)
@@ -46,6 +48,15 @@ def test_a_crafted_mailto_reaches_the_handler_as_one_argument(wine, mail_program
     report, starts = started_with(wine, mail_program, address)
     assert report == "opened"
     assert starts == [[argument]]
+
+
+def test_a_hand_over_asked_for_inside_an_engine_handler_starts_once_it_has_returned(
+        wine, mail_program):
+    """A page command runs inside the engine's WebMessageReceived, where no program may start
+    (it may show the system's chooser): the opener queues it and says it was asked for."""
+    report, starts = started_with(wine, mail_program, "mailto:ventas@example.com", "inside")
+    assert report == "opened"
+    assert starts == [["mailto:ventas@example.com"]]
 
 
 TEL_KEY = r"HKCR\tel"

@@ -352,6 +352,48 @@ def test_top_level_navigations_are_judged_and_refused_ones_handed_to_the_browser
     assert opened(wine, handed_over) == handed_over
 
 
+TEL_KEY = r"HKCR\tel"  # Wine has no tel: handler of its own
+
+
+@pytest.fixture
+def phone_program(wine, tmp_path):
+    """argv_recorder.exe registered as the tel: handler with "%1"; yields its log."""
+    program = tmp_path / "phone.exe"
+    shutil.copy(env_path("VORNAK_ARGV_RECORDER"), program)
+    # Without waiting for Wine's processes to start anew, which would end the running program.
+    wine.set_registry(TEL_KEY + r"\shell\open\command", "", "REG_SZ",
+                      f'"{windows_path(program)}" "%1"', wait=False)
+    try:
+        yield tmp_path / "argv.log"
+    finally:
+        wine.run("reg", "delete", TEL_KEY, "/f", check=False)
+
+
+def phone_starts(log):
+    """Each start of the tel: handler: its arguments, then "in handler: EVENT" when it was
+    started from inside one of the engine's handlers."""
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline and not (log.exists() and log.read_text().endswith("--\n")):
+        time.sleep(0.25)
+    return [start.splitlines() for start in log.read_text().split("--\n")[:-1]] \
+        if log.exists() else []
+
+
+# The engine supports no other program's UI from inside its handlers: whichever handler asks,
+# the program starts once it has returned.
+@pytest.mark.parametrize("route", ["refused-navigation", "app-protocol"])
+def test_a_hand_over_starts_its_program_after_the_engines_handler(running, phone_program, route):
+    address = "tel:+34910000000"
+    if route == "refused-navigation":
+        (_, _, cancelled), = starting(running.send("navigate", address))
+        assert cancelled
+    else:
+        running.send("navigate", START_URL)
+        running.send("activate")
+        assert launch(running, address, "https://vornak.es")["cancel"]
+    assert phone_starts(phone_program) == [[address]]
+
+
 def test_frame_navigations_are_never_judged(wine, running):
     wine.browser_log.unlink(missing_ok=True)
     records = running.send("frame_navigate", "https://ads.example/frame?x=1")
@@ -606,6 +648,18 @@ def test_a_download_the_top_documents_navigation_started_is_judged_as_the_top(
     assert event["uri"] == chain[-1]
     assert event["heard"] and event["cancel"] is cancelled
     assert not event["handled"]  # the engine's own download UI and folder
+
+
+def test_a_refused_navigation_is_no_download_whatever_the_handler_order(wine, running):
+    """The engine runs these handlers newest first: the downloads hear the navigation policy's
+    verdict, never the Cancel it may not have set yet, so a file at an address the policy
+    refused is not taken for the dashboard's own download."""
+    refused = "https://files.evil.example/setup.exe"
+    assert starting(running.send("navigate", refused)) == [(refused, False, True)]
+    assert opened(wine, [refused]) == [refused]
+    (event,) = [r for r in running.send("download", refused)
+                if r["name"] == "ICoreWebView2_4.DownloadStarting"]
+    assert event["heard"] and event["cancel"]
 
 
 def test_a_dashboard_link_redirected_to_a_storage_host_goes_to_the_browser(wine, running):

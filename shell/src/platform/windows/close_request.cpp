@@ -14,8 +14,8 @@
 namespace shell::platform::win32 {
 namespace {
 
-// On the local origin: a scheme the opener never hands to another program, should the
-// navigation policy refuse it before it is cancelled here.
+// On the local origin: a scheme the opener never hands to another program, should it ever
+// reach the window's navigation hook rather than be cancelled as the question's own.
 std::wstring make_address() {
   std::random_device random;
   char part[9];
@@ -35,13 +35,6 @@ PageLeave::PageLeave(HWND window, UINT may_close)
 std::shared_ptr<PageLeave> PageLeave::install(wv2::ICoreWebView2* view, HWND window, UINT may_close,
                                               EventRegistrations& events) {
   auto leave = std::make_shared<PageLeave>(window, may_close);
-  events.add(view, &wv2::ICoreWebView2::add_NavigationStarting,
-             &wv2::ICoreWebView2::remove_NavigationStarting,
-             make_handler<wv2::ICoreWebView2NavigationStartingEventHandler>(
-                 [leave](wv2::ICoreWebView2*, wv2::ICoreWebView2NavigationStartingEventArgs* args) {
-                   if (args != nullptr) leave->on_starting(args);
-                   return S_OK;
-                 }));
   events.add(
       view, &wv2::ICoreWebView2::add_NavigationCompleted,
       &wv2::ICoreWebView2::remove_NavigationCompleted,
@@ -60,22 +53,20 @@ core::CloseAction PageLeave::ask(wv2::ICoreWebView2* view) noexcept {
   return rule_.on(core::close_event::PageAsked{std::chrono::steady_clock::now()});
 }
 
-void PageLeave::on_starting(wv2::ICoreWebView2NavigationStartingEventArgs* args) {
-  UINT64 id = 0;
-  const bool known = SUCCEEDED(args->get_NavigationId(&id));
-  if (read_string(args, &wv2::ICoreWebView2NavigationStartingEventArgs::get_Uri) != address_) {
-    if (known) started_.insert(id);
+bool PageLeave::on_starting(std::optional<UINT64> id, const std::wstring& target) {
+  if (target != address_) {
+    if (id) started_.insert(*id);
     // Another navigation (the page's own, or the reload after a crash) overtook the question:
     // the next close request asks again rather than wait for an answer that may never come.
     // A question on screen is modal and answers for itself.
     (void)rule_.on(core::close_event::Overtaken{});
-    return;
+    return false;
   }
   // Ours: the page let it go. Nothing is loaded; the window closes once this handler is done.
-  args->put_Cancel(TRUE);
   // A page that found the address closes nothing.
-  if (rule_.on(core::close_event::PageLetGo{}) != core::CloseAction::Leave) return;
+  if (rule_.on(core::close_event::PageLetGo{}) != core::CloseAction::Leave) return true;
   PostMessageW(window_, may_close_, 0, 0);
+  return true;
 }
 
 void PageLeave::on_completed(wv2::ICoreWebView2NavigationCompletedEventArgs* args) {

@@ -6,14 +6,16 @@
 // navigation asks it: the view navigates to an address of the window's own. A page whose
 // handler objects makes the engine raise its "leave this page?" script dialog, which the
 // window asks as ask_to_leave_page (see script_dialogs.hpp); a navigation the page lets go
-// raises NavigationStarting, where it is cancelled before anything is requested or shown, and
-// the window is told it may close. The user's "Cancelar" in that question ends the wait at once
-// (the engine's NavigationCompleted for the refused navigation is not promised). The engine
-// does not tell a hung page, so the rule's answer time applies: a close request that finds an
-// old wait with no question on screen closes without the page.
+// raises NavigationStarting, where the navigation policy cancels it (on_starting) before
+// anything is requested or shown, and the window is told it may close. The user's "Cancelar"
+// in that question ends the wait at once (the engine's NavigationCompleted for the refused
+// navigation is not promised). The engine does not tell a hung page, so the rule's answer time
+// applies: a close request that finds an old wait with no question on screen closes without
+// the page.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -26,7 +28,8 @@ namespace shell::platform::win32 {
 
 class PageLeave {
  public:
-  // `may_close` is posted to `window` once the page lets it go.
+  // `may_close` is posted to `window` once the page lets it go. The navigation policy hands
+  // every top-level navigation's start to on_starting.
   static std::shared_ptr<PageLeave> install(wv2::ICoreWebView2* view, HWND window, UINT may_close,
                                             EventRegistrations& events);
   PageLeave(HWND window, UINT may_close);
@@ -44,9 +47,11 @@ class PageLeave {
   void question_answered(bool leave) noexcept {
     (void)rule_.on(core::close_event::LeaveQuestionAnswered{leave});
   }
+  // A top-level navigation to `target` starts (`id` when the engine named it): true when it is
+  // the question's own, which the caller cancels.
+  [[nodiscard]] bool on_starting(std::optional<UINT64> id, const std::wstring& target);
 
  private:
-  void on_starting(wv2::ICoreWebView2NavigationStartingEventArgs* args);
   void on_completed(wv2::ICoreWebView2NavigationCompletedEventArgs* args);
 
   HWND window_;

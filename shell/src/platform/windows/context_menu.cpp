@@ -118,41 +118,39 @@ void install_context_menu(wv2::ICoreWebView2* view, wv2::ICoreWebView2Environmen
   auto items = ComPtr<wv2::ICoreWebView2Environment>::retain(environment)
                    .query<wv2::ICoreWebView2Environment9>();
   if (!menus || !items) return;
-  events.add(
-      menus.get(), &wv2::ICoreWebView2_11::add_ContextMenuRequested,
-      &wv2::ICoreWebView2_11::remove_ContextMenuRequested,
-      make_handler<wv2::ICoreWebView2ContextMenuRequestedEventHandler>(
-          [&window, &events, items](wv2::ICoreWebView2*,
-                                    wv2::ICoreWebView2ContextMenuRequestedEventArgs* args) {
-            // The previous menu is closed: its items can no longer be chosen.
-            events.remove_group(&kMenuItems);
-            if (args == nullptr) return S_OK;
-            // Neither Handled nor a deferral: the engine shows the menu once this returns.
-            ComPtr<Target> target;
-            ComPtr<wv2::ICoreWebView2ContextMenuItemCollection> menu;
-            if (FAILED(args->get_ContextMenuTarget(target.put())) || !target ||
-                FAILED(args->get_MenuItems(menu.put())) || !menu) {
-              return S_OK;
-            }
-            auto link = link_of(target.get());
-            if (!link) return S_OK;  // the engine's menu, unchanged
+  events.add(menus.get(), &wv2::ICoreWebView2_11::add_ContextMenuRequested,
+             &wv2::ICoreWebView2_11::remove_ContextMenuRequested,
+             make_handler<wv2::ICoreWebView2ContextMenuRequestedEventHandler>(
+                 [&window, &events, items](wv2::ICoreWebView2*,
+                                           wv2::ICoreWebView2ContextMenuRequestedEventArgs* args) {
+                   // The previous menu is closed: its items can no longer be chosen.
+                   events.remove_group(&kMenuItems);
+                   if (args == nullptr) return S_OK;
+                   // Neither Handled nor a deferral: the engine shows the menu once this returns.
+                   ComPtr<Target> target;
+                   ComPtr<wv2::ICoreWebView2ContextMenuItemCollection> menu;
+                   if (FAILED(args->get_ContextMenuTarget(target.put())) || !target ||
+                       FAILED(args->get_MenuItems(menu.put())) || !menu) {
+                     return S_OK;
+                   }
+                   auto link = link_of(target.get());
+                   if (!link) return S_OK;  // the engine's menu, unchanged
 
-            std::vector<OwnItem> own;
-            if (link->scheme() == "http" || link->scheme() == "https") {
-              own.push_back({to_utf16(core::texts::kOpenInBrowser), [&window, address = *link] {
-                               // After the engine's callback: the browser may take the
-                               // foreground. A failure concerns this one address: dropped, as
-                               // for every hand-over.
-                               window.run_later([address] { (void)opener::open_url(address); });
-                             }});
-            }
-            own.push_back(
-                {to_utf16(core::texts::kCopyAddress), [&window, text = to_utf16(link->href())] {
-                   (void)copy_text(window.handle(), text);
-                 }});
-            replace_menu(menu.get(), items.get(), own, events);
-            return S_OK;
-          }));
+                   std::vector<OwnItem> own;
+                   if (link->scheme() == "http" || link->scheme() == "https") {
+                     // Chosen inside the engine's callback: the opener hands it over once that has
+                     // returned. A failure concerns this one address: dropped, as for every
+                     // hand-over.
+                     own.push_back({to_utf16(core::texts::kOpenInBrowser),
+                                    [address = *link] { (void)opener::open_url(address); }});
+                   }
+                   own.push_back({to_utf16(core::texts::kCopyAddress),
+                                  [&window, text = to_utf16(link->href())] {
+                                    (void)copy_text(window.handle(), text);
+                                  }});
+                   replace_menu(menu.get(), items.get(), own, events);
+                   return S_OK;
+                 }));
 }
 
 }  // namespace shell::platform::win32

@@ -73,23 +73,12 @@ std::wstring current_address(wv2::ICoreWebView2* view) {
 
 }  // namespace
 
-void install_process_failure_handling(wv2::ICoreWebView2* view, TopLevelWindow& window,
-                                      std::shared_ptr<OfflinePage> offline,
-                                      EventRegistrations& events) {
+NavigationObserver install_process_failure_handling(wv2::ICoreWebView2* view,
+                                                    TopLevelWindow& window,
+                                                    std::shared_ptr<OfflinePage> offline,
+                                                    EventRegistrations& events) {
   auto rule = std::make_shared<core::CrashRule>();
   auto unresponsive = std::make_shared<Unresponsive>();
-  events.add(view, &wv2::ICoreWebView2::add_NavigationStarting,
-             &wv2::ICoreWebView2::remove_NavigationStarting,
-             make_handler<wv2::ICoreWebView2NavigationStartingEventHandler>(
-                 [rule, unresponsive](wv2::ICoreWebView2*,
-                                      wv2::ICoreWebView2NavigationStartingEventArgs* args) {
-                   UINT64 navigation = 0;
-                   if (args != nullptr && SUCCEEDED(args->get_NavigationId(&navigation))) {
-                     rule->navigation_started(navigation);
-                   }
-                   unresponsive->reports = 0;  // a page that navigates is not hung
-                   return S_OK;
-                 }));
   events.add(view, &wv2::ICoreWebView2::add_NavigationCompleted,
              &wv2::ICoreWebView2::remove_NavigationCompleted,
              make_handler<wv2::ICoreWebView2NavigationCompletedEventHandler>(
@@ -138,6 +127,10 @@ void install_process_failure_handling(wv2::ICoreWebView2* view, TopLevelWindow& 
                    }
                    return S_OK;
                  }));
+  return [rule, unresponsive](const NavigationVerdict& verdict) {
+    if (verdict.id) rule->navigation_started(*verdict.id);
+    unresponsive->reports = 0;  // a page that navigates is not hung
+  };
 }
 
 }  // namespace shell::platform::win32

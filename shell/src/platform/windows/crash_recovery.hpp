@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "event_registrations.hpp"
+#include "navigation_verdict.hpp"
 #include "offline_page.hpp"
 #include "webview2_api.hpp"
 
@@ -19,9 +20,11 @@ namespace shell::platform::win32 {
 
 class TopLevelWindow;
 
-// Handles the view's process failures for as long as `events` keeps the handlers.
-void install_process_failure_handling(wv2::ICoreWebView2* view, TopLevelWindow& window,
-                                      std::shared_ptr<OfflinePage> offline,
-                                      EventRegistrations& events);
+// Handles the view's process failures for as long as `events` keeps the handlers; returns what
+// hears the navigation policy's verdicts (every top-level navigation's start, whatever its
+// fate: a cancelled one never completes successfully, which is what the rule asks).
+[[nodiscard]] NavigationObserver install_process_failure_handling(
+    wv2::ICoreWebView2* view, TopLevelWindow& window, std::shared_ptr<OfflinePage> offline,
+    EventRegistrations& events);
 
 }  // namespace shell::platform::win32

@@ -1,32 +1,23 @@
 // Handing a text to the desktop's default handler for it.
+//
+// The engine supports no modal UI and no nested message loop inside its event handlers, and
+// ShellExecuteExW may show the system's "How do you want to open this?" or a handler's own
+// window. So a hand-over asked for while an engine handler runs (a refused navigation, a page
+// command, a menu item, an app protocol) is queued on the thread's event loop and made once
+// the handler has returned; the caller hears that it was asked for. Anywhere else it is made
+// at once and its outcome reported.
 #include "win32.hpp"
 
 #include <shellapi.h>
 
-#include <utility>
+#include <string>
 
 #include "../platform.hpp"
-#include "handover.hpp"
+#include "event_loop.hpp"
 #include "text.hpp"
 
 namespace shell::platform::win32 {
 namespace {
-
-thread_local DeferredHandovers* collecting = nullptr;
-
-}  // namespace
-
-DeferredHandovers::DeferredHandovers() noexcept : outer_(collecting) {
-  collecting = this;
-}
-
-DeferredHandovers::~DeferredHandovers() {
-  collecting = outer_;
-}
-
-std::vector<std::string> DeferredHandovers::take() noexcept {
-  return std::exchange(texts_, {});
-}
 
 Result<void> open_now(const std::string& text) {
   const std::wstring file = to_utf16(text);
@@ -42,19 +33,16 @@ Result<void> open_now(const std::string& text) {
   return {};
 }
 
-DeferredHandovers* DeferredHandovers::current() noexcept {
-  return collecting;
-}
-
+}  // namespace
 }  // namespace shell::platform::win32
 
 namespace shell::platform {
 
 Result<void> open_with_default_handler(const std::string& text) {
-  auto* deferred = win32::DeferredHandovers::current();
-  if (deferred == nullptr) return win32::open_now(text);
-  deferred->collect(text);
-  return {};
+  if (!win32::EventLoop::inside_engine_callback()) return win32::open_now(text);
+  // Nobody is left to tell of a failure once the handler has returned: the user sees no
+  // program start, and no system box, as for a failure the caller would have dropped.
+  return win32::EventLoop::after_engine_callbacks([text] { (void)win32::open_now(text); });
 }
 
 }  // namespace shell::platform

@@ -37,28 +37,17 @@ void RunningDownloads::cancel_all() noexcept {
   downloads_.clear();
 }
 
-std::shared_ptr<RunningDownloads> install_download_handling(wv2::ICoreWebView2* view,
-                                                            TopLevelWindow& window,
-                                                            EventRegistrations& events) {
+DownloadHandling install_download_handling(wv2::ICoreWebView2* view, TopLevelWindow& window,
+                                           EventRegistrations& events) {
   auto running = std::make_shared<RunningDownloads>();
-  auto downloads = ComPtr<wv2::ICoreWebView2>::retain(view).query<wv2::ICoreWebView2_4>();
-  if (!downloads) return running;
   // Where the top document's current navigation is going, after its redirects; empty when
   // none is under way or the navigation policy cancelled it.
   auto navigating_to = std::make_shared<std::wstring>();
-  events.add(view, &wv2::ICoreWebView2::add_NavigationStarting,
-             &wv2::ICoreWebView2::remove_NavigationStarting,
-             make_handler<wv2::ICoreWebView2NavigationStartingEventHandler>(
-                 [navigating_to](wv2::ICoreWebView2*,
-                                 wv2::ICoreWebView2NavigationStartingEventArgs* args) {
-                   navigating_to->clear();
-                   BOOL cancelled = FALSE;
-                   if (args == nullptr || FAILED(args->get_Cancel(&cancelled)) || cancelled)
-                     return S_OK;
-                   *navigating_to =
-                       read_string(args, &wv2::ICoreWebView2NavigationStartingEventArgs::get_Uri);
-                   return S_OK;
-                 }));
+  NavigationObserver navigations = [navigating_to](const NavigationVerdict& verdict) {
+    *navigating_to = verdict.allowed ? verdict.target : std::wstring();
+  };
+  auto downloads = ComPtr<wv2::ICoreWebView2>::retain(view).query<wv2::ICoreWebView2_4>();
+  if (!downloads) return {std::move(running), std::move(navigations)};
   events.add(
       downloads.get(), &wv2::ICoreWebView2_4::add_DownloadStarting,
       &wv2::ICoreWebView2_4::remove_DownloadStarting,
@@ -87,7 +76,7 @@ std::shared_ptr<RunningDownloads> install_download_handling(wv2::ICoreWebView2* 
             }
             return S_OK;
           }));
-  return running;
+  return {std::move(running), std::move(navigations)};
 }
 
 }  // namespace shell::platform::win32

@@ -6,10 +6,10 @@
 // The engine does not name a download's starter (DownloadStarting carries the download's own
 // address, type and size only), and no other event ties a download to a frame. A download whose
 // address is where the top document's own navigation was going (NavigationStarting is raised
-// for the top document only; the navigation policy let it start, and its response turned it
-// into a download) was started by the top document: judged as the top document. Any other (a
-// frame's navigation, a link with a download attribute, a blob:) cannot be told from a
-// stranger frame's: refused, whatever its own address.
+// for the top document only; the navigation policy let it start and says so, and its response
+// turned it into a download) was started by the top document: judged as the top document. Any other
+// (a frame's navigation, a link with a download attribute, a blob:) cannot be told from a stranger
+// frame's: refused, whatever its own address.
 #pragma once
 
 #include <memory>
@@ -17,6 +17,7 @@
 
 #include "com.hpp"
 #include "event_registrations.hpp"
+#include "navigation_verdict.hpp"
 #include "webview2_api.hpp"
 
 namespace shell::platform::win32 {
@@ -35,9 +36,15 @@ class RunningDownloads {
   std::vector<ComPtr<wv2::ICoreWebView2DownloadOperation>> downloads_;
 };
 
+struct DownloadHandling {
+  std::shared_ptr<RunningDownloads> running;
+  NavigationObserver navigations;  // hears the navigation policy's verdicts
+};
+
 // Needs a runtime with download events; without them downloads keep the engine's default and
-// none is known to be running. Install after the navigation policy, whose refusals it reads.
-[[nodiscard]] std::shared_ptr<RunningDownloads> install_download_handling(
-    wv2::ICoreWebView2* view, TopLevelWindow& window, EventRegistrations& events);
+// none is known to be running.
+[[nodiscard]] DownloadHandling install_download_handling(wv2::ICoreWebView2* view,
+                                                         TopLevelWindow& window,
+                                                         EventRegistrations& events);
 
 }  // namespace shell::platform::win32

@@ -13,10 +13,17 @@ namespace {
 constexpr const wchar_t* kClassName = L"ShellEventLoop";
 constexpr UINT kReady = WM_APP + 1;
 constexpr UINT kExit = WM_APP + 2;
+// Runs the tasks of after_engine_callbacks.
+constexpr UINT kAfterCallbacks = WM_APP + 3;
 
 // How many engine callbacks the thread is inside (they can nest: a handler may call the engine,
 // which may raise another event at once).
 thread_local int engine_callbacks = 0;
+// The loop made on this thread, which runs its after_engine_callbacks tasks.
+thread_local EventLoop* thread_loop = nullptr;
+// Its message to run them was reached inside an engine callback: posted again once the
+// outermost one returns.
+thread_local bool after_callbacks_held = false;
 
 }  // namespace
 
@@ -37,10 +44,12 @@ Result<std::unique_ptr<EventLoop>> EventLoop::create() {
   }
   auto loop = std::make_unique<EventLoop>(Key{}, messages);
   SetWindowLongPtrW(messages, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(loop.get()));
+  thread_loop = loop.get();
   return loop;
 }
 
 EventLoop::~EventLoop() {
+  if (thread_loop == this) thread_loop = nullptr;
   SetWindowLongPtrW(messages_, GWLP_USERDATA, 0);
   DestroyWindow(messages_);
 }
@@ -63,7 +72,31 @@ EventLoop::EngineCallback::EngineCallback() noexcept {
 }
 
 EventLoop::EngineCallback::~EngineCallback() {
-  --engine_callbacks;
+  if (--engine_callbacks > 0 || !std::exchange(after_callbacks_held, false)) return;
+  if (thread_loop != nullptr) PostMessageW(thread_loop->messages_, kAfterCallbacks, 0, 0);
+}
+
+Result<void> EventLoop::after_engine_callbacks(std::function<void()> task) {
+  EventLoop* loop = thread_loop;
+  if (loop == nullptr) return fail("no event loop runs on this thread");
+  loop->after_callbacks_.push_back(std::move(task));
+  if (loop->after_callbacks_.size() > 1) return {};  // their message is on its way already
+  if (!PostMessageW(loop->messages_, kAfterCallbacks, 0, 0)) {
+    const DWORD error = GetLastError();
+    loop->after_callbacks_.clear();
+    return fail(describe_system_error(error));
+  }
+  return {};
+}
+
+void EventLoop::run_after_callbacks() noexcept {
+  if (inside_engine_callback()) {
+    after_callbacks_held = true;
+    return;
+  }
+  for (auto& task : std::exchange(after_callbacks_, {})) {
+    core::at_boundary_or_skip("the event loop", task);
+  }
 }
 
 bool EventLoop::inside_engine_callback() noexcept {
@@ -111,6 +144,10 @@ LRESULT CALLBACK EventLoop::procedure(HWND window, UINT message, WPARAM wparam,
     core::at_boundary("the event loop", [loop] {
       if (auto ready = std::exchange(loop->callbacks_.on_ready, nullptr)) ready();
     });
+    return 0;
+  }
+  if (loop != nullptr && message == kAfterCallbacks) {
+    loop->run_after_callbacks();
     return 0;
   }
   if (message == kExit) {

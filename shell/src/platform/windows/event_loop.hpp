@@ -5,6 +5,7 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "../platform.hpp"
 #include "win32.hpp"
@@ -63,11 +64,22 @@ class EventLoop {
   };
   [[nodiscard]] static bool inside_engine_callback() noexcept;
 
+  // Runs `task` on this thread from the loop's own queue, once every engine callback running
+  // now has returned; never inside one (a task the queue reaches while one runs waits for the
+  // outermost to return). It does not depend on any window, so it runs even when the window
+  // that asked is closing, before the loop ends. Tasks run in the order given. Fails when no
+  // loop was made on this thread, or the message cannot be posted.
+  static Result<void> after_engine_callbacks(std::function<void()> task);
+
  private:
   static LRESULT CALLBACK procedure(HWND, UINT, WPARAM, LPARAM) noexcept;
+  void run_after_callbacks() noexcept;
 
   HWND messages_;
   LoopCallbacks callbacks_;
+  // after_engine_callbacks' tasks; while there are any, one message to run them is posted or
+  // waits for the outermost engine callback to return.
+  std::vector<std::function<void()>> after_callbacks_;
 };
 
 }  // namespace shell::platform::win32

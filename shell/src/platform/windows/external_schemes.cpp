@@ -23,40 +23,40 @@ void install_external_scheme_handling(wv2::ICoreWebView2* view, TopLevelWindow& 
   // until they come back to the window (the application launched takes the foreground). The
   // engine's IsUserInitiated holds for every launch one click's script asks for.
   auto spent_at = std::make_shared<std::optional<unsigned long long>>();
-  events.add(
-      launching.get(), &wv2::ICoreWebView2_18::add_LaunchingExternalUriScheme,
-      &wv2::ICoreWebView2_18::remove_LaunchingExternalUriScheme,
-      make_handler<wv2::ICoreWebView2LaunchingExternalUriSchemeEventHandler>(
-          [&window, spent_at](wv2::ICoreWebView2*,
-                              wv2::ICoreWebView2LaunchingExternalUriSchemeEventArgs* args) {
-            if (args == nullptr) return S_OK;
-            args->put_Cancel(TRUE);  // unless decided otherwise, also when deciding fails
-            using Args = wv2::ICoreWebView2LaunchingExternalUriSchemeEventArgs;
-            // An empty origin (not asked for by a document) or an opaque one (a sandboxed or
-            // data: frame, which the engine may report as its creator's origin) is an
-            // untrusted frame.
-            const auto [trust, position] =
-                window.judge_asker(to_utf8(read_string(args, &Args::get_InitiatingOrigin)));
-            BOOL user_initiated = FALSE;
-            if (FAILED(args->get_IsUserInitiated(&user_initiated))) user_initiated = FALSE;
-            auto target = url::parse(to_utf8(read_string(args, &Args::get_Uri)));
-            const auto answer = core::answer_app_protocol({
-                .initiator = trust,
-                .position = position,
-                .user_initiated = user_initiated != FALSE,
-                .gesture_spent = *spent_at == window.activations(),
-                .opener_scheme = target && opener::hands_over(*target),
-            });
-            if (answer == core::AppProtocolAnswer::Refuse) return S_OK;
-            *spent_at = window.activations();
-            if (answer == core::AppProtocolAnswer::EnginePrompt) {
-              args->put_Cancel(FALSE);
-            } else {
-              // After the handler has returned: the system may show its own window.
-              window.run_later([address = std::move(*target)] { (void)opener::open_url(address); });
-            }
-            return S_OK;
-          }));
+  events.add(launching.get(), &wv2::ICoreWebView2_18::add_LaunchingExternalUriScheme,
+             &wv2::ICoreWebView2_18::remove_LaunchingExternalUriScheme,
+             make_handler<wv2::ICoreWebView2LaunchingExternalUriSchemeEventHandler>(
+                 [&window, spent_at](wv2::ICoreWebView2*,
+                                     wv2::ICoreWebView2LaunchingExternalUriSchemeEventArgs* args) {
+                   if (args == nullptr) return S_OK;
+                   args->put_Cancel(TRUE);  // unless decided otherwise, also when deciding fails
+                   using Args = wv2::ICoreWebView2LaunchingExternalUriSchemeEventArgs;
+                   // An empty origin (not asked for by a document) or an opaque one (a sandboxed or
+                   // data: frame, which the engine may report as its creator's origin) is an
+                   // untrusted frame.
+                   const auto [trust, position] =
+                       window.judge_asker(to_utf8(read_string(args, &Args::get_InitiatingOrigin)));
+                   BOOL user_initiated = FALSE;
+                   if (FAILED(args->get_IsUserInitiated(&user_initiated))) user_initiated = FALSE;
+                   auto target = url::parse(to_utf8(read_string(args, &Args::get_Uri)));
+                   const auto answer = core::answer_app_protocol({
+                       .initiator = trust,
+                       .position = position,
+                       .user_initiated = user_initiated != FALSE,
+                       .gesture_spent = *spent_at == window.activations(),
+                       .opener_scheme = target && opener::hands_over(*target),
+                   });
+                   if (answer == core::AppProtocolAnswer::Refuse) return S_OK;
+                   *spent_at = window.activations();
+                   if (answer == core::AppProtocolAnswer::EnginePrompt) {
+                     args->put_Cancel(FALSE);
+                   } else {
+                     // Handed over once this handler has returned (the opener defers by itself); a
+                     // failure there concerns this one address and is dropped.
+                     (void)opener::open_url(*target);
+                   }
+                   return S_OK;
+                 }));
 }
 
 }  // namespace shell::platform::win32

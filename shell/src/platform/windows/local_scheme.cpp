@@ -89,10 +89,9 @@ HRESULT respond(State& state, wv2::ICoreWebView2WebResourceRequestedEventArgs* a
 
 }  // namespace
 
-Result<LocalNavigationApproval> serve_local_origin(wv2::ICoreWebView2* view,
-                                                   wv2::ICoreWebView2Environment* environment,
-                                                   TopLevelWindow& window,
-                                                   EventRegistrations& events) {
+Result<NavigationObserver> serve_local_origin(wv2::ICoreWebView2* view,
+                                              wv2::ICoreWebView2Environment* environment,
+                                              TopLevelWindow& window, EventRegistrations& events) {
   auto state =
       std::make_shared<State>(State{window.backend().context().assets.get(),
                                     ComPtr<wv2::ICoreWebView2Environment>::retain(environment),
@@ -120,8 +119,10 @@ Result<LocalNavigationApproval> serve_local_origin(wv2::ICoreWebView2* view,
                                                 wv2::COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
   }
   if (FAILED(added)) return fail("cannot serve the local origin: " + describe_hresult(added));
-  return LocalNavigationApproval([state](const std::wstring& target) {
-    state->approved_navigation = on_local_origin(target) ? target : std::wstring();
+  // Only the latest top-level navigation let through counts; a refused one approves nothing.
+  return NavigationObserver([state](const NavigationVerdict& verdict) {
+    state->approved_navigation =
+        verdict.allowed && on_local_origin(verdict.target) ? verdict.target : std::wstring();
   });
 }
 

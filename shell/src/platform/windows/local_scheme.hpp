@@ -8,17 +8,14 @@
 // answer is given only to:
 //   - a request whose Origin header, or without one its Referer header, is the local origin
 //     (the engine sets both; a page cannot make them name an origin it is not on), and
-//   - the top-level navigation that the window's navigation hook has just let through, as the
-//     navigation policy reports it from its own handler (the engine documents no order among
-//     the handlers of one event, so no other handler could tell).
+//   - the top-level navigation that the navigation policy has just let through, as it reports
+//     it (navigation_verdict.hpp).
 // Everything else on the scheme gets 403, a path that names no asset 404.
 #pragma once
 
-#include <functional>
-#include <string>
-
 #include "../platform.hpp"
 #include "event_registrations.hpp"
+#include "navigation_verdict.hpp"
 #include "shell/local_origin.hpp"
 #include "webview2_api.hpp"
 
@@ -26,14 +23,9 @@ namespace shell::platform::win32 {
 
 class TopLevelWindow;
 
-// Called with each top-level navigation's target once its fate is decided: the target when
-// it goes ahead, empty when it was cancelled.
-using LocalNavigationApproval = std::function<void(const std::wstring& target)>;
-
-// Answers the scheme's requests in `view`; returns the approval the navigation policy calls.
-Result<LocalNavigationApproval> serve_local_origin(wv2::ICoreWebView2* view,
-                                                   wv2::ICoreWebView2Environment* environment,
-                                                   TopLevelWindow& window,
-                                                   EventRegistrations& events);
+// Answers the scheme's requests in `view`; returns what hears the navigation policy's verdicts.
+Result<NavigationObserver> serve_local_origin(wv2::ICoreWebView2* view,
+                                              wv2::ICoreWebView2Environment* environment,
+                                              TopLevelWindow& window, EventRegistrations& events);
 
 }  // namespace shell::platform::win32

@@ -1,12 +1,11 @@
 #include "navigation_policy.hpp"
 
+#include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "com.hpp"
 #include "core/navigation.hpp"
-#include "handover.hpp"
 #include "shell/fatal.hpp"
 #include "text.hpp"
 #include "window.hpp"
@@ -22,48 +21,43 @@ bool ask_hook(const TopLevelWindow& window, const std::wstring& target) noexcept
   }
 }
 
-// Hands over what the hook asked for, from the window's queue once the handler has returned.
-void hand_over_later(TopLevelWindow& window, std::vector<std::string> texts) {
-  if (texts.empty()) return;
-  window.run_later([texts = std::move(texts)] {
-    // The hook reported nothing about a failed hand-over either: the window stays regardless.
-    for (const auto& text : texts) (void)open_now(text);
-  });
-}
+struct NavigationPolicy {
+  TopLevelWindow& window;
+  std::shared_ptr<OfflinePage> offline;
+  std::shared_ptr<PageLeave> leave;
+  std::vector<NavigationObserver> observers;
+
+  void starting(wv2::ICoreWebView2NavigationStartingEventArgs* args) const {
+    // A redirect raises this again with its new target, which is judged the same way.
+    NavigationVerdict verdict;
+    verdict.target = read_string(args, &wv2::ICoreWebView2NavigationStartingEventArgs::get_Uri);
+    if (UINT64 id = 0; SUCCEEDED(args->get_NavigationId(&id))) verdict.id = id;
+    // Both hear every navigation, whatever is decided.
+    const bool own_page = offline && verdict.id && offline->starting(verdict.target, *verdict.id);
+    const bool close_question = leave && leave->on_starting(verdict.id, verdict.target);
+    verdict.allowed = !close_question && (own_page || ask_hook(window, verdict.target));
+    if (!verdict.allowed) args->put_Cancel(TRUE);
+    for (const auto& observer : observers) observer(verdict);
+  }
+};
 
 }  // namespace
 
 void install_navigation_policy(wv2::ICoreWebView2* view, TopLevelWindow& window,
-                               LocalNavigationApproval approve,
-                               std::shared_ptr<OfflinePage> offline, EventRegistrations& events) {
-  events.add(view, &wv2::ICoreWebView2::add_NavigationStarting,
-             &wv2::ICoreWebView2::remove_NavigationStarting,
-             make_handler<wv2::ICoreWebView2NavigationStartingEventHandler>(
-                 [&window, approve = std::move(approve), offline = std::move(offline)](
-                     wv2::ICoreWebView2*, wv2::ICoreWebView2NavigationStartingEventArgs* args) {
-                   if (args == nullptr) return S_OK;
-                   // A redirect raises this again with its new target, which is judged the same
-                   // way.
-                   const std::wstring target =
-                       read_string(args, &wv2::ICoreWebView2NavigationStartingEventArgs::get_Uri);
-                   UINT64 navigation = 0;
-                   if (offline && SUCCEEDED(args->get_NavigationId(&navigation)) &&
-                       offline->starting(target, navigation)) {
-                     if (approve) approve(std::wstring());
-                     return S_OK;
-                   }
-                   bool allowed = false;
-                   std::vector<std::string> handovers;
-                   {
-                     DeferredHandovers deferred;
-                     allowed = ask_hook(window, target);
-                     handovers = deferred.take();
-                   }
-                   if (!allowed) args->put_Cancel(TRUE);
-                   if (approve) approve(allowed ? target : std::wstring());
-                   hand_over_later(window, std::move(handovers));
-                   return S_OK;
-                 }));
+                               std::shared_ptr<OfflinePage> offline,
+                               std::shared_ptr<PageLeave> leave,
+                               std::vector<NavigationObserver> observers,
+                               EventRegistrations& events) {
+  auto policy = std::make_shared<NavigationPolicy>(
+      NavigationPolicy{window, std::move(offline), std::move(leave), std::move(observers)});
+  events.add(
+      view, &wv2::ICoreWebView2::add_NavigationStarting,
+      &wv2::ICoreWebView2::remove_NavigationStarting,
+      make_handler<wv2::ICoreWebView2NavigationStartingEventHandler>(
+          [policy](wv2::ICoreWebView2*, wv2::ICoreWebView2NavigationStartingEventArgs* args) {
+            if (args != nullptr) policy->starting(args);
+            return S_OK;
+          }));
   // Without a handler the engine would open a window of its own that the application does
   // not control. Handled without a new view: nothing opens and nothing loads.
   events.add(view, &wv2::ICoreWebView2::add_NewWindowRequested,

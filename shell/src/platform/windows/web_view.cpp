@@ -318,15 +318,22 @@ Result<std::unique_ptr<WebView>> create_web_view(WebEnvironment& web, TopLevelWi
   auto served = serve_local_origin(view, web.environment(), window, events);
   if (!served) return std::unexpected(served.error());
   auto offline = OfflinePage::install(view, window, events);
-  install_navigation_policy(view, window, std::move(*served), offline, events);
-  web_view->downloads = install_download_handling(view, window, events);
+  auto downloads = install_download_handling(view, window, events);
+  web_view->downloads = std::move(downloads.running);
   web_view->leave = PageLeave::install(view, window.handle(), may_close, events);
   dialogs.install(view, window, events);
   install_permission_request_handling(view, window, events);
   install_credential_guard(view, window, events);
   install_external_scheme_handling(view, window, events);
   install_context_menu(view, web.environment(), window, events);
-  install_process_failure_handling(view, window, offline, events);
+  auto crashes = install_process_failure_handling(view, window, offline, events);
+  // The view's one NavigationStarting handler. Once it has decided, in this order: the local
+  // origin serves only the navigation let through, downloads know where the top document is
+  // going, and the crash rule sees each navigation start. The question before closing is the
+  // policy's own to decide.
+  install_navigation_policy(
+      view, window, offline, web_view->leave,
+      {std::move(*served), std::move(downloads.navigations), std::move(crashes)}, events);
   install_host_strip(view, window, offline, events);
   install_page_fullscreen(web_view->controller.get(), view, window, events);
   keep_address(view, web_view->address, events);
