@@ -8,13 +8,11 @@ import pytest
 
 from harness import desktop
 from harness.app import Home, RunningApp
-from harness.checks import START_URL
+from harness.checks import DASHBOARD, START_URL
 from harness.display import Display
 from harness.namespace import StandInNetwork
 from harness.server import StandInServer, html
 from harness.session_bus import SessionBus
-
-DASHBOARD = ("vornak.es", "/dashboard/")
 
 
 @pytest.fixture(scope="session")

@@ -3,9 +3,8 @@ shows the window's own page with "Reintentar"."""
 
 import time
 
-from conftest import START_URL
+from harness.checks import START_URL, wait_for_retry_button
 from harness import desktop
-from harness.checks import wait_for_retry_button
 
 
 def wait_for_new_load(service, after):

@@ -4,7 +4,7 @@ handler for it."""
 
 import time
 
-from conftest import START_URL
+from harness.checks import START_URL
 from harness.server import Response
 
 PAGE = """

@@ -8,7 +8,7 @@ import time
 
 import pytest
 
-from conftest import START_URL
+from harness.checks import START_URL
 from harness.app import TITLE
 
 ROOT = pathlib.Path(__file__).parents[2]

@@ -7,8 +7,7 @@ import time
 
 import pytest
 
-from conftest import DASHBOARD, START_URL
-from harness.checks import wait_for_retry_button
+from harness.checks import DASHBOARD, START_URL, wait_for_retry_button
 from harness.server import html, link
 
 QUIET = 3.0

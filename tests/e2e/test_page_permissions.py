@@ -7,7 +7,7 @@ import time
 
 import pytest
 
-from conftest import DASHBOARD
+from harness.checks import DASHBOARD
 from harness import desktop
 from harness.server import button, html
 from harness.session_bus import SessionBus

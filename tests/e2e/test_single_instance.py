@@ -6,9 +6,8 @@ import time
 
 import pytest
 
-from conftest import DASHBOARD, START_URL
+from harness.checks import DASHBOARD, START_URL, wait_until
 from harness.app import TITLE
-from harness.checks import wait_until
 from harness.server import html
 from harness.session_bus import SessionBus
 

@@ -5,6 +5,7 @@ import time
 from harness import desktop
 
 START_URL = "https://vornak.es/dashboard/"  # the page the `dashboard` fixture opens
+DASHBOARD = ("vornak.es", "/dashboard/")  # its host and path, as the stand-in routes them
 RETRY_BUTTON = (31, 95, 191)  # the colour of the offline page's "Reintentar" button
 
 
