@@ -160,7 +160,7 @@ def test_main_window_size_in_logical_pixels_and_close_exits_0(wine, fake, dpi):
 ])
 def test_window_sizes_become_whole_device_pixels(wine, logical, dpi, pixels):
     result = wine.run(env_path("VORNAK_PROBE"), "scale", logical, str(dpi), check=False)
-    assert result.stdout.strip() == str(pixels)
+    assert result.stdout.strip() == str(pixels), (result.returncode, result.stderr)
 
 
 # Hosts as the Linux build's parser gives them. Wine has no icu.dll, so this runs the
